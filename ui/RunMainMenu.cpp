@@ -24,21 +24,26 @@
 #include "ui/screens/TCredits.h"
 #include "ui/screens/THelp.h"
 
+namespace {
+// A stray key in play opens the menu, and one click there would throw away a puzzle the player
+// may have worked on for an hour: an unfinished one is replaced, by a new one or one from a file,
+// only when the player says so. Enter, like Escape, keeps it.
+bool MayReplaceThePuzzle() {
+    if (!CurrentPuzzle->Bild || CurrentPuzzle->fertig != 0) return true;
+    MainDock->StopAnimation();
+    if (AskYesNo("The puzzle on the board is not finished yet.\nDo you want to replace it\nwith a new one?", 0,
+                 0) != 0)
+        return true;
+    // The menu goes on; the keys and the click that answered belong to the box.
+    ClearMouseState();
+    ClearKeyboardState();
+    LastTypedChar = 0;
+    return false;
+}
+}  // namespace
+
 bool CreatePuzzleFromPreview(bool closeCredits) {
-    // A stray key in play opens the menu, and one click here would throw away a puzzle the
-    // player may have worked on for an hour: an unfinished one is replaced only when the player
-    // says so. Enter, like Escape, keeps it.
-    if (CurrentPuzzle->Bild && CurrentPuzzle->fertig == 0) {
-        MainDock->StopAnimation();
-        if (AskYesNo("The puzzle on the board is not finished yet.\nDo you want to replace it\nwith a new one?",
-                     0, 0) == 0) {
-            // The menu goes on; the keys and the click that answered belong to the box.
-            ClearMouseState();
-            ClearKeyboardState();
-            LastTypedChar = 0;
-            return false;
-        }
-    }
+    if (!MayReplaceThePuzzle()) return false;
     ImagePaths[1] = ImagePaths[0];
     CurrentPuzzle->Gitter_importieren();
     CurrentPuzzle->importieren();
@@ -119,7 +124,7 @@ int MainMenuAction(int entry) {
         return CreatePuzzleFromPreview(true) ? 1 : 0;
     case kEntryOpen:
         CloseScreensForModal();
-        return OpenPuzzleFile() == 1 ? 1 : 0;
+        return OpenPuzzleFile(MayReplaceThePuzzle) == 1 ? 1 : 0;
     case kEntrySave:
         CloseScreensForModal();
         SavePuzzleFile();

@@ -180,7 +180,7 @@ int SavePuzzleFile() {
     return 0;
 }
 
-int OpenPuzzleFile() {
+int OpenPuzzleFile(const std::function<bool()>& mayReplace) {
     const std::string path = AskForFilePath("Open puzzle", kFilter, 0, "");
     if (path.empty()) return Finish(0);
     if (GetPathKind(path) != 1) return Refuse("This file wasn't found:\n" + QuotedPath(path));
@@ -222,6 +222,10 @@ int OpenPuzzleFile() {
     if (!refusal.empty()) {
         *ImagePreview = before;
         return Refuse(refusal);
+    }
+    if (mayReplace && !mayReplace()) {
+        *ImagePreview = before;
+        return Finish(0);
     }
 
     ImagePaths[1] = picture;

@@ -3,6 +3,7 @@
 
 #include "core/layer/AudioOutput.h"
 #include "core/layer/Input.h"
+#include "core/puzzle/PuzzleFile.h"
 #include "tests/core/GameState.h"
 #include "tests/support/PieceCounts.h"
 #include "ui/RunMainMenu.h"
@@ -79,23 +80,32 @@ TEST(MainMenu, AnOwnPictureTooSmallOrCancelledLeavesThePreviewAsItWas) {
 }
 
 TEST(MainMenu, AnUnfinishedPuzzleIsReplacedOnlyWhenThePlayerSaysYes) {
-    StartMenu({"0", "0", "1"});
+    StartMenu({});
     LaunchState = 1;
     PuzzleMenuDoor = nullptr;
+    // A puzzle file of another picture, then an unfinished puzzle on the board.
+    const std::string other = gamestate::WritePicture("q.png", 480, 300), board = gamestate::Home() + "/board.png";
+    gamestate::CutPuzzle(other, 0);
+    UseScriptedDialogs({board});
+    SavePuzzleFile();
     gamestate::CutPuzzle(gamestate::WritePicture("p.png", 400, 300), 0);
     const auto before = gamestate::Snapshot();
-    // No (what Enter, Space and Escape answer), by the create entry and by the preview: kept.
-    EXPECT_EQ(MainMenuAction(kEntryCreate) + CreatePuzzleFromPreview(false), 0);
+    const std::string q = "The puzzle on the board is not finished yet.\nDo you want to replace it\nwith a new one?";
+    const std::string open = "Open puzzle";
+    // No (what Enter, Space and Escape answer), by the create entry, the preview and the open
+    // entry once the file is read: the board and the menu kept.
+    UseScriptedDialogs({"0", "0", board, "0", board, board, "1", board, "1"});
+    EXPECT_EQ(MainMenuAction(kEntryCreate) + CreatePuzzleFromPreview(false) + MainMenuAction(kEntryOpen), 0);
     EXPECT_EQ(gamestate::Snapshot(), before);
-    EXPECT_EQ(ScriptedDialogLog(),
-              std::vector<std::string>(
-                  2, "The puzzle on the board is not finished yet.\nDo you want to replace it\nwith a new one?"));
-    // A finished puzzle is replaced without a question, an unfinished one after a yes.
-    for (uint8_t fertig : {1, 0}) {
+    // A finished puzzle (its congratulations begun or not) is replaced without a question, an
+    // unfinished one after a yes.
+    for (uint8_t fertig : {1, 2, 0}) {
         CurrentPuzzle->fertig = fertig;
         const TImagePtr piece = CurrentPuzzle->Puzzleteil(0, 0);
         InputTypedChar('m');  // cuts the fly-in short
         EXPECT_TRUE(MainMenuAction(kEntryCreate) == 1 && CurrentPuzzle->Puzzleteil(0, 0) != piece);
-        EXPECT_EQ(ScriptedDialogLog().size(), fertig ? 2u : 3u);
+        CurrentPuzzle->fertig = fertig;
+        EXPECT_TRUE(MainMenuAction(kEntryOpen) == 1 && ImagePaths[1] == other) << int(fertig);
     }
+    EXPECT_EQ(ScriptedDialogLog(), (std::vector<std::string>{q, q, open, q, open, open, q, open, q}));
 }
