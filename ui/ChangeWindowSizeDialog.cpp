@@ -198,7 +198,7 @@ void TChangeSizeDialog::Enter() {
     C = (4LL * dh <= 3LL * dw ? ScaleY : ScaleX) / Smax;
     D = Smax - kSmallestScale;
 
-    LendPieceSlider();
+    PieceSlider.emplace(Sliders[0]);
     // Not clamped: a window at the largest size puts the slider a hair over its top. A desktop
     // too small for any choice (no range at all) puts it at the bottom instead of nowhere.
     SetHorizontalBarValue(
@@ -272,7 +272,7 @@ int TChangeSizeDialog::Frame() {
 }
 
 int TChangeSizeDialog::Leave(int how) {
-    GiveBackPieceSlider();
+    PieceSlider.reset();
     const int result = how == 1 && Size.width != ScreenWidth ? ChangeWindowSize(Size.width, Size.height) : 0;
     ClearKeyboardState();
     ClearMouseState();

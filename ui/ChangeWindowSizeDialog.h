@@ -5,8 +5,10 @@
 // and group).
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "core/layer/Images.h"
+#include "ui/THorizontalBar.h"
 
 // 1 when the window was reopened at a new size; 0 after Cancel, after confirming the size the
 // window already has, or when the window could not take the new size (the player is told and
@@ -54,6 +56,7 @@ public:
     uint8_t HoverState = 0;  // of the miniature desktop: 0 idle, 1 hover, 2 pressed
     uint8_t Confirmed = 0;
     TImagePtr Corner, MiniScreen, MiniWindow;
+    std::optional<TSliderLoan> PieceSlider;  // the piece-count slider, borrowed to choose the size
 
 private:
     void Highlight(int red, int green, int blue);

@@ -1,6 +1,7 @@
 #include "ui/THorizontalBar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Globals.h"
 #include "core/layer/Drawing.h"
@@ -160,26 +161,22 @@ float UpdateHorizontalBar() {
     return result;
 }
 
-namespace {
-bool pieceSliderLent = false;
-float keptPieceValue = 0;
-}  // namespace
+float THorizontalBar::OwnersValue() const { return Loan ? Loan->KeptValue() : Value; }
 
-void LendPieceSlider() {
-    keptPieceValue = PieceSliderValue();
-    pieceSliderLent = true;
+TSliderLoan::TSliderLoan(THorizontalBarPtr bar) : bar_(std::move(bar)) {
+    if (!bar_) return;
+    kept_ = bar_->OwnersValue();
+    bar_->Loan = this;
 }
 
-void GiveBackPieceSlider() {
-    if (!pieceSliderLent) return;
-    pieceSliderLent = false;
-    SetHorizontalBarValue(0, keptPieceValue);
+TSliderLoan::~TSliderLoan() {
+    if (!bar_ || bar_->Loan != this) return;
+    bar_->Loan = nullptr;
+    bar_->Value = kept_;
+    bar_->ButtonCentralX = ButtonPlaceFor(*bar_);
 }
 
-float PieceSliderValue() {
-    if (pieceSliderLent) return keptPieceValue;
-    return Sliders.empty() || !Sliders[0] ? 0.0f : Sliders[0]->Value;
-}
+float PieceSliderValue() { return Sliders.empty() || !Sliders[0] ? 0.0f : Sliders[0]->OwnersValue(); }
 
 int SetHorizontalBarValue(int index, float value) {
     if (index < 0 || index >= static_cast<int>(Sliders.size()) || !Sliders[index]) return 0;

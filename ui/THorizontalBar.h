@@ -10,6 +10,7 @@
 
 class THorizontalBar;
 using THorizontalBarPtr = std::shared_ptr<THorizontalBar>;
+class TSliderLoan;
 
 // The piece-count slider's limits. The top is the single-precision 23.999 rather than 24, so the
 // truncated value is always an index 0..23 of the piece-count table.
@@ -34,6 +35,10 @@ public:
     TImagePtr BarImage;          // handle centred
     uint8_t KeyControl = 0;      // arrow-key step in window pixels per frame; 0 turns keys off
     uint8_t State = 0;           // 0 idle, 1 hover, 2 drag
+    const TSliderLoan* Loan = nullptr;  // while lent out: the loan that keeps the owner's value
+
+    // The value the slider holds for its owner: its own, or the one kept aside while it is lent.
+    float OwnersValue() const;
 
     static THorizontalBarPtr build(int centreX, int centreY, int width, float minimum, float value,
                                    float maximum, const std::string& buttonPath,
@@ -46,10 +51,20 @@ public:
 float UpdateHorizontalBar();
 // Sets Sliders[index]'s value (not clamped) and moves its button to match.
 int SetHorizontalBarValue(int index, float value);
-// The size dialog borrows the piece-count slider, Sliders[0]. Lending it keeps the piece count
-// aside, so that whatever ends the game meanwhile still saves the player's count, not a size;
-// giving it back puts the count on the slider again.
-void LendPieceSlider();
-void GiveBackPieceSlider();
-// The piece count's slider value: the slider's own, or the one kept aside while it is lent.
+// The size dialog borrows the piece-count slider to choose a size with it. The loan, which the
+// dialog holds while it runs, keeps the piece count aside, so that whatever ends the game
+// meanwhile still saves the player's count, not a size; its end puts the count on the slider again.
+class TSliderLoan {
+public:
+    explicit TSliderLoan(THorizontalBarPtr bar);
+    ~TSliderLoan();
+    TSliderLoan(const TSliderLoan&) = delete;
+    TSliderLoan& operator=(const TSliderLoan&) = delete;
+    float KeptValue() const { return kept_; }
+
+private:
+    THorizontalBarPtr bar_;
+    float kept_ = 0;
+};
+// The piece count's slider value: Sliders[0]'s value for its owner.
 float PieceSliderValue();

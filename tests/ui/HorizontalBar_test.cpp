@@ -166,9 +166,17 @@ TEST_F(HorizontalBarTest, SettingTheValuePlacesTheButtonWithoutClamping) {
     EXPECT_EQ(S().ButtonCentralX, 550);
     SetHorizontalBarValue(0, 11.9995f);
     EXPECT_NEAR(S().ButtonCentralX, 750, 0.001f);
-    SetHorizontalBarValue(0, 30);
-    EXPECT_EQ(S().Value, 30);
-    EXPECT_GT(S().ButtonCentralX, 950);
+    // Lent out (to the size dialog), the slider moves while its owner's value stays; the loan's
+    // end puts value and button back.
+    {
+        TSliderLoan loan(Sliders[0]);
+        SetHorizontalBarValue(0, 30);
+        EXPECT_EQ(S().Value, 30);
+        EXPECT_GT(S().ButtonCentralX, 950);
+        EXPECT_EQ(PieceSliderValue(), 11.9995f);
+    }
+    EXPECT_EQ(std::make_pair(S().Value, PieceSliderValue()), std::make_pair(11.9995f, 11.9995f));
+    EXPECT_NEAR(S().ButtonCentralX, 750, 0.001f);
     EXPECT_EQ(SetHorizontalBarValue(3, 5), 0);  // no such slider: nothing happens
 }
 
