@@ -70,18 +70,20 @@ int main(int argc, char** argv) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;
     const time_t end = time(nullptr) + 120;
-    while (time(nullptr) < end) {
+    bool flying = false, home = false;
+    while (!flying && !home && time(nullptr) < end) {
         kill(pid, SIGSTOP);
         while (!Stopped(pid)) usleep(500);
         XWindowAttributes a;
         XImage* im = XGetWindowAttributes(d, w, &a) ? XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap)
                                                       : nullptr;
-        const bool home = im && Home(im), flying = im && !home && GreenShare(im) >= 5;
+        home = im && Home(im);
+        flying = im && !home && GreenShare(im) >= 5;
         if (im) XDestroyImage(im);
-        if (flying) return 0;
+        if (flying) break;
         kill(pid, SIGCONT);
-        if (home) return 1;
         usleep(20000);
     }
-    return 1;
+    XCloseDisplay(d);
+    return flying ? 0 : 1;
 }
