@@ -156,6 +156,8 @@ TEST_F(ResizeTest, AnOwnPictureShownAtItsOwnSizeKeepsEveryPieceOnTheBoardAndItsG
     ImagePaths[0] = ImagePaths[1] = WritePicture("small.png", 640, 480);
     ASSERT_EQ(ImagePreview->Loading(ImagePaths[0], 750, 410, 400, 400, 960, 720, {}), 0);
     GridPreview->Gitter_berechnen(3, 640, 480);  // 4 x 3 pieces
+    for (int i = 0; i <= 4; ++i)                 // of 160 x 160 each, not jittered at random
+        for (int j = 0; j <= 3; ++j) GridPreview->x(i, j) = 160.0f * i, GridPreview->y(i, j) = 160.0f * j;
     P().Gitter_importieren();
     P().importieren();
     // Loose pieces spread over the board; two upright groups laid out by the game, one near the
