@@ -193,3 +193,25 @@ TEST_F(ResizeTest, AnOwnPictureShownAtItsOwnSizeKeepsEveryPieceOnTheBoardAndItsG
         EXPECT_TRUE(joined(0, 0, 0) && joined(0, 0, 3) && joined(2, 2, 0) && P().Verbund == start.Verbund) << w;
     }
 }
+
+TEST_F(ResizeTest, PicturesOfEveryShapeStaySpannedByTheirGridThroughRoundTripsAndTheNextStartResumes) {
+    // Shown at whole pixels, each side of these is cut short by another fraction at every size:
+    // a phone screenshot, a picture a pixel short of 16:9, a panorama, odd squares, a tall one.
+    struct Shape { int w, h; };
+    for (const Shape s : {Shape{1080, 2340}, Shape{1279, 719}, Shape{997, 211}, Shape{1001, 1001}, Shape{333, 201},
+                          Shape{719, 1279}}) {
+        CutPuzzle(WritePicture("shape.png", s.w, s.h), 0);
+        for (const int w : {400, 1200, 1348, 400, 1024, 1200}) {
+            ASSERT_EQ(ChangeWindowSize(w, 3 * w / 4), 1);
+            // The grid's edges are the picture's as it is shown now.
+            EXPECT_NEAR(P().x(P().Spalten, P().Reihen), GetImageWidth(P().Bild), 0.5f) << s.w << "x" << s.h << " " << w;
+            EXPECT_NEAR(P().y(P().Spalten, P().Reihen), GetImageHeight(P().Bild), 0.5f) << s.w << "x" << s.h << " " << w;
+        }
+        std::string text;
+        for (const std::string& line : ConfigurationLines()) text += line + "\r\n";
+        WriteText(IniPath(), text);
+        FreshObjects();
+        ASSERT_TRUE(OpenAsStartUpDoes());
+        EXPECT_EQ(LoadConfiguration(), 1) << s.w << "x" << s.h;
+    }
+}
