@@ -197,21 +197,19 @@ TEST_F(ResizeTest, AnOwnPictureShownAtItsOwnSizeKeepsEveryPieceOnTheBoardAndItsG
 TEST_F(ResizeTest, PicturesOfEveryShapeStaySpannedByTheirGridThroughRoundTripsAndTheNextStartResumes) {
     // Shown at whole pixels, each side of these is cut short by another fraction at every size:
     // a phone screenshot, a picture a pixel short of 16:9, a panorama, odd squares, a tall one.
-    struct Shape { int w, h; };
-    for (const Shape s : {Shape{1080, 2340}, Shape{1279, 719}, Shape{997, 211}, Shape{1001, 1001}, Shape{333, 201},
-                          Shape{719, 1279}}) {
-        CutPuzzle(WritePicture("shape.png", s.w, s.h), 0);
-        for (const int w : {400, 1200, 1348, 400, 1024, 1200}) {
+    for (const auto& [pw, ph] : std::vector<std::pair<int, int>>{
+             {1080, 2340}, {1279, 719}, {997, 211}, {1001, 1001}, {333, 201}, {719, 1279}}) {
+        CutPuzzle(WritePicture("shape.png", pw, ph), 0);
+        for (const int w : {1348, 1024, 400, 1200, 400, 1200}) {
             ASSERT_EQ(ChangeWindowSize(w, 3 * w / 4), 1);
-            // The grid's edges are the picture's as it is shown now.
-            EXPECT_NEAR(P().x(P().Spalten, P().Reihen), GetImageWidth(P().Bild), 0.5f) << s.w << "x" << s.h << " " << w;
-            EXPECT_NEAR(P().y(P().Spalten, P().Reihen), GetImageHeight(P().Bild), 0.5f) << s.w << "x" << s.h << " " << w;
+            // The grid's right and bottom edges are the picture's as it is shown now.
+            EXPECT_LT(std::fabs(P().x(P().Spalten, 0) - GetImageWidth(P().Bild)) +
+                          std::fabs(P().y(0, P().Reihen) - GetImageHeight(P().Bild)), 0.5f) << pw << "x" << ph << " " << w;
         }
         std::string text;
         for (const std::string& line : ConfigurationLines()) text += line + "\r\n";
         WriteText(IniPath(), text);
         FreshObjects();
-        ASSERT_TRUE(OpenAsStartUpDoes());
-        EXPECT_EQ(LoadConfiguration(), 1) << s.w << "x" << s.h;
+        EXPECT_TRUE(OpenAsStartUpDoes() && LoadConfiguration() == 1) << pw << "x" << ph;
     }
 }
