@@ -111,15 +111,8 @@ int ChangeWindowSize(int w, int h) {
     const TWindowFrame old{ScreenWidth, ScreenHeight, ScaleX, ScaleY};
     TPuzzle& p = *CurrentPuzzle;
     const bool hasPuzzle = p.Bild != nullptr;
-    int picW = 0, picH = 0;
-    if (hasPuzzle) {
-        picW = TruncateToInt(p.x(p.Spalten, 0));
-        picH = TruncateToInt(p.y(0, p.Reihen));
-    }
     TGitterPreview& g = *GridPreview;
     const bool hasGrid = !g.x.Empty();  // (none before a picture has been shown)
-    const int gridW = hasGrid ? TruncateToInt(g.x(g.Spalten, 0)) : 0;
-    const int gridH = hasGrid ? TruncateToInt(g.y(0, g.Reihen)) : 0;
     const Grid2<float> savedX = p.Puzzleteil_X, savedY = p.Puzzleteil_Y, savedAngle = p.Puzzleteil_Drehwinkel;
     const std::vector<std::string> savedGroups = p.Verbund;
     const uint8_t savedFertig = p.fertig;
@@ -143,9 +136,8 @@ int ChangeWindowSize(int w, int h) {
             return PutBack(old);
         }
         p.Bild = bild;
-        const float f = GridScaleFactor(old.width, old.height, picW, picH, bild);
-        ScaleGrid(p.x, f);
-        ScaleGrid(p.y, f);
+        const TGridScale f = GridScaleFactors(old.width, old.height, p.x, p.y, bild);
+        ScaleGrid(p.x, p.y, f);
         p.zerschneiden();
         // The cut takes the preview's record of the file's size, which may now be another
         // picture's: the puzzle keeps the size of the picture it was cut from.
@@ -164,9 +156,7 @@ int ChangeWindowSize(int w, int h) {
     // The grid preview follows the picture it lies on; over a picture of another shape (another
     // one took the file's place) it would cut part of it, so it is made anew for the slider.
     if (hasGrid) {
-        const float f = GridScaleFactor(old.width, old.height, gridW, gridH, ImagePreview->Image);
-        ScaleGrid(g.x, f);
-        ScaleGrid(g.y, f);
+        ScaleGrid(g.x, g.y, GridScaleFactors(old.width, old.height, g.x, g.y, ImagePreview->Image));
         if (!GridSpansPicture(g.x, g.y, g.Spalten, g.Reihen, ImagePreview->Image)) ComputeFreshGrid();
     }
     return 1;

@@ -18,6 +18,11 @@ private:
     std::vector<T> data_;
 };
 
+// How much a grid grows along each axis (a window of another size).
+struct TGridScale {
+    float x = 1, y = 1;
+};
+
 // [column, row, side] with the four sides 0 right, 1 up, 2 left, 3 down.
 template <typename T>
 class SideGrid {

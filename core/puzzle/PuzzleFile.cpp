@@ -210,13 +210,18 @@ int OpenPuzzleFile(const std::function<bool()>& mayReplace) {
                               TruncateToInt(0.8 * ScreenHeight), {}) != 0)
         return Finish(0);  // the preview has told the player and kept its picture
     std::string refusal;
-    const float s = GridScaleFactor(h.savedW, h.savedH, h.gridW, h.gridH, ImagePreview->Image);
+    const TImagePtr& shown = ImagePreview->Image;
+    const TGridScale s = GridScaleFactors(h.savedW, h.savedH, d.PuzzleX, d.PuzzleY, shown);
     if (h.pictureW != ImagePreview->OriginalImageWidth || h.pictureH != ImagePreview->OriginalImageHeight) {
         refusal = "The selected image has another size\nthan the original image you need!\nTo avoid fatal problems "
                   "the puzzle\nwill not be opened!";
     } else {
-        ScalePuzzleState(d, s);
-        if (!GridFitsPicture(d.PuzzleX, d.PuzzleY, d.PuzzleSpalten, d.PuzzleReihen, ImagePreview->Image))
+        // The grid preview was laid over the picture the menu showed, which may be another one.
+        ScaleGrid(d.GridX, d.GridY, GridScaleFactors(h.savedW, h.savedH, d.GridX, d.GridY, shown));
+        ScaleGrid(d.PuzzleX, d.PuzzleY, s);
+        // A grid that does not span its own picture would be refused by the next start.
+        if (!GridFitsPicture(d.PuzzleX, d.PuzzleY, d.PuzzleSpalten, d.PuzzleReihen, shown) ||
+            !GridSpansPicture(d.PuzzleX, d.PuzzleY, d.PuzzleSpalten, d.PuzzleReihen, shown))
             refusal = kDamagedNotice;
     }
     if (!refusal.empty()) {

@@ -212,7 +212,10 @@ bool ReadPuzzleState(const TStreamPtr& stream, TPuzzleState& d, TStateLayout lay
     return in.Sound();
 }
 
-void ScaleGrid(Grid2<float>& g, float s) { Scale(g, s); }
+void ScaleGrid(Grid2<float>& x, Grid2<float>& y, TGridScale s) {
+    Scale(x, s.x);
+    Scale(y, s.y);
+}
 
 float WindowScaleFactor(int oldW, int oldH) {
     if (ScreenHeight == oldH) return 1;
@@ -220,21 +223,21 @@ float WindowScaleFactor(int oldW, int oldH) {
                         static_cast<float>(ScreenHeight) / static_cast<float>(oldH));
 }
 
-float GridScaleFactor(int oldW, int oldH, int gridW, int gridH, const TImagePtr& picture) {
-    float f = WindowScaleFactor(oldW, oldH);
-    if (ScreenHeight == oldH || gridW <= 0 || gridH <= 0 || !picture) return f;
-    const float iw = static_cast<float>(GetImageWidth(picture));
-    const float ih = static_cast<float>(GetImageHeight(picture));
-    const float pw = static_cast<float>(gridW), ph = static_cast<float>(gridH);
-    if (f * pw - 1 > iw) f = iw / pw;
-    if (f * ph - 1 > ih) f = ih / ph;
-    if (f * pw + 1 < iw) f = iw / pw;
-    if (f * ph + 1 < ih) f = ih / ph;
-    return f;
-}
-
-void ScalePuzzleState(TPuzzleState& d, float s) {
-    for (Grid2<float>* g : {&d.PuzzleX, &d.PuzzleY, &d.GridX, &d.GridY}) Scale(*g, s);
+TGridScale GridScaleFactors(int oldW, int oldH, const Grid2<float>& x, const Grid2<float>& y, const TImagePtr& picture) {
+    const float f = WindowScaleFactor(oldW, oldH);
+    const float gw = At(x, x.Cols() - 1, 0), gh = At(y, 0, y.Rows() - 1);
+    if (!picture || !(gw > 0) || !(gh > 0)) return {f, f};
+    const float iw = static_cast<float>(GetImageWidth(picture)), ih = static_cast<float>(GetImageHeight(picture));
+    // A picture is shown at whole pixels, each side cut short by up to a pixel, so its shape
+    // wavers a little from one window size to the next: grown by k, the longer side predicts the
+    // shorter to within about 1 + k pixels. A grid that matches so is this picture's, and spans it
+    // exactly on both axes, however many changes it went through; one factor for both would keep
+    // the shape of the first size and drift off the picture with every change.
+    const bool wide = gw >= gh;
+    const float k = wide ? iw / gw : ih / gh;
+    const float miss = wide ? k * gh - ih : k * gw - iw;
+    if (std::fabs(miss) <= 2 * (1 + k)) return {iw / gw, ih / gh};
+    return {f, f};
 }
 
 std::vector<std::string> PuzzleStateLines(TStateLayout layout) {
@@ -318,9 +321,9 @@ void ApplyStateGridPreview(const TPuzzleState& d) {
         ComputeFreshGrid();
 }
 
-void ApplyStatePlay(const TPuzzleState& d, float ratio, float gridFactor) {
+void ApplyStatePlay(const TPuzzleState& d, float ratio, TGridScale grid) {
     TPuzzle& P = *CurrentPuzzle;
-    P.PlaceInNewWindow(d.PieceX, d.PieceY, d.PieceAngle, d.Verbund, ratio, gridFactor);
+    P.PlaceInNewWindow(d.PieceX, d.PieceY, d.PieceAngle, d.Verbund, ratio, grid);
     P.fertig = d.fertig;
 }
 

@@ -44,14 +44,13 @@ bool ReadPuzzleState(const TStreamPtr& stream, TPuzzleState& state, TStateLayout
 // How much a place in a window of oldW x oldH moves in this window, measured from its top-left
 // corner: the smaller of the two sides' ratios (1 for a window of the same height).
 float WindowScaleFactor(int oldW, int oldH);
-// How much a grid of gridW x gridH picture pixels, laid out in a window of oldW x oldH, grows in
-// this window: the windows' ratio, corrected so that the grid spans the picture as it is shown
-// now to within a pixel (where width and height disagree, the later test wins).
-float GridScaleFactor(int oldW, int oldH, int gridW, int gridH, const TImagePtr& picture);
+// How much a grid (x, y), laid out in a window of oldW x oldH over a picture, grows in this
+// window. Over a picture of the grid's shape (the picture it was laid on, shown at another size),
+// each axis so that the grid spans the picture exactly as it is shown now; over a picture of
+// another shape, by the windows' ratio.
+TGridScale GridScaleFactors(int oldW, int oldH, const Grid2<float>& x, const Grid2<float>& y, const TImagePtr& picture);
 // Multiplies every corner of a grid by s.
-void ScaleGrid(Grid2<float>& g, float s);
-// Multiplies every corner of both grids by s (a window of another size).
-void ScalePuzzleState(TPuzzleState& state, float s);
+void ScaleGrid(Grid2<float>& x, Grid2<float>& y, TGridScale s);
 // Whether a group string is well formed for a cols x rows puzzle and names no piece already in
 // seen (a cols x rows table of flags), which it then marks.
 bool IsValidGroupString(const std::string& group, int cols, int rows, std::vector<bool>& seen);
@@ -73,8 +72,8 @@ void ComputeFreshGrid();
 void ApplyStateGridPreview(const TPuzzleState& state);
 // What play changed after the cut: piece positions and angles, the groups, the finished flag.
 // Saved in a window of another size, the pieces' places follow the windows' ratio and their
-// groups are joined again where the grid grew by gridFactor instead.
-void ApplyStatePlay(const TPuzzleState& state, float ratio = 1, float gridFactor = 1);
+// groups are joined again where the grid grew by another factor.
+void ApplyStatePlay(const TPuzzleState& state, float ratio = 1, TGridScale grid = TGridScale());
 
 // Writes the lines at the end of out (a file opened on written, from BeginReplacingFile), pushes it
 // to the disk and puts it in path's place: true when path now holds the whole new file.

@@ -76,9 +76,10 @@ public:
     // After a cut for a window of another size: every piece at its place in the old window
     // (x, y) times the windows' ratio, so that it keeps its proportional place on the board,
     // with its angle and the groups as they were. Where the grid grew by another factor than the
-    // window (a picture shown at its own size), the groups are joined again as now cut.
+    // window (a picture shown at its own size, or whole pixels of another size), the groups are
+    // joined again as now cut.
     void PlaceInNewWindow(const Grid2<float>& x, const Grid2<float>& y, const Grid2<float>& angle,
-                          const std::vector<std::string>& groups, float ratio, float gridFactor);
+                          const std::vector<std::string>& groups, float ratio, TGridScale grid);
     // Snaps the selected piece's group to the neighbours that fit; detects completion.
     int Nachbarschaftsanalyse();
     int VerbundLaengeSort();
@@ -116,6 +117,8 @@ private:
     void RememberGrab(int mx, int my);
     void CutPiece(int i, int j, int c, const TPixmapPtr& source);
     void ShowCuttingProgress(int reached);
+    // Lays out group g around piece (i, j); done holds the keys of the pieces already placed.
+    void LayOutGroup(int i, int j, int g, std::string& done);
     int hitPosition_ = -1;
 };
 using TPuzzlePtr = std::shared_ptr<TPuzzle>;

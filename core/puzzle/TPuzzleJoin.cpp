@@ -26,23 +26,27 @@ int TPuzzle::DistanceLimit() const { return TruncateToInt(RaiseToPower(1.2820889
 int TPuzzle::AngleLimit() const { return LargerInt(1, (Verbund_Toleranz * 8) / 10); }
 
 int TPuzzle::Verbund_positionieren(int i, int j, int g) {
-    if (g < 0 || g >= static_cast<int>(Verbund.size())) return 0;
+    LayOutGroup(i, j, g, Abgehandelter_Verbund);
+    return 0;
+}
+
+void TPuzzle::LayOutGroup(int i, int j, int g, std::string& done) {
+    if (g < 0 || g >= static_cast<int>(Verbund.size())) return;
     for (int n = 0; n < 4; ++n) {
         int ni = i + kSideDi[n], nj = j + kSideDj[n];
         if (ni < 0 || nj < 0 || ni >= Spalten || nj >= Reihen) continue;
         std::string key = PieceKey(ni, nj);
-        if (FindSubstring(Verbund[g], key, 1) && !FindSubstring(Abgehandelter_Verbund, key, 1)) {
-            Abgehandelter_Verbund += PieceToken(ni, nj);
+        if (FindSubstring(Verbund[g], key, 1) && !FindSubstring(done, key, 1)) {
+            done += PieceToken(ni, nj);
             float R = Puzzleteil_Drehwinkel(i, j);
             Puzzleteil_Drehwinkel(ni, nj) = R;
             double angle = (static_cast<double>(Nachbar_Winkel(i, j, n)) + R) * M_PI / 180.0;
             double dist = Nachbar_Abstand(i, j, n);
             Puzzleteil_X(ni, nj) = static_cast<float>(Puzzleteil_X(i, j) + std::cos(angle) * dist);
             Puzzleteil_Y(ni, nj) = static_cast<float>(Puzzleteil_Y(i, j) + std::sin(angle) * dist);
-            Verbund_positionieren(ni, nj, g);
+            LayOutGroup(ni, nj, g, done);
         }
     }
-    return 0;
 }
 
 void TPuzzle::JoinGroupsAgain() {
@@ -65,8 +69,8 @@ void TPuzzle::JoinGroupsAgain() {
             return s;
         };
         const TSpan scaled = span();
-        Abgehandelter_Verbund = PieceKey(pieces[0].first, pieces[0].second);
-        Verbund_positionieren(pieces[0].first, pieces[0].second, static_cast<int>(g));
+        std::string done = PieceKey(pieces[0].first, pieces[0].second);
+        LayOutGroup(pieces[0].first, pieces[0].second, static_cast<int>(g), done);
         const TSpan joined = span();
         float shift[2];
         for (int a = 0; a < 2; ++a) {
@@ -85,18 +89,21 @@ void TPuzzle::JoinGroupsAgain() {
             Puzzleteil_Y(i, j) += shift[1];
         }
     }
-    Abgehandelter_Verbund.clear();
 }
 
 void TPuzzle::PlaceInNewWindow(const Grid2<float>& x, const Grid2<float>& y, const Grid2<float>& angle,
-                               const std::vector<std::string>& groups, float ratio, float gridFactor) {
+                               const std::vector<std::string>& groups, float ratio, TGridScale grid) {
     Puzzleteil_X = x;
     Puzzleteil_Y = y;
     Puzzleteil_Drehwinkel = angle;
-    ScaleGrid(Puzzleteil_X, ratio);
-    ScaleGrid(Puzzleteil_Y, ratio);
+    ScaleGrid(Puzzleteil_X, Puzzleteil_Y, {ratio, ratio});
     Verbund = groups;
-    if (ratio != gridFactor) JoinGroupsAgain();
+    // Joined pieces moved by the windows' ratio stay joined while their cut grew by the same
+    // factor, to within a tenth of a pixel over the whole board; beyond that their seams would
+    // open or overlap, so the groups are laid out anew.
+    const float drift = std::max(std::fabs(grid.x - ratio) * static_cast<float>(ScreenWidth),
+                                 std::fabs(grid.y - ratio) * static_cast<float>(ScreenHeight));
+    if (drift > 0.1f) JoinGroupsAgain();
 }
 
 bool TPuzzle::PairSnaps(int i, int j, int n) const {

@@ -156,6 +156,8 @@ TEST_F(ResizeTest, AnOwnPictureShownAtItsOwnSizeKeepsEveryPieceOnTheBoardAndItsG
     ImagePaths[0] = ImagePaths[1] = WritePicture("small.png", 640, 480);
     ASSERT_EQ(ImagePreview->Loading(ImagePaths[0], 750, 410, 400, 400, 960, 720, {}), 0);
     GridPreview->Gitter_berechnen(3, 640, 480);  // 4 x 3 pieces
+    for (int i = 0; i <= 4; ++i)                 // of 160 x 160 each, not jittered at random
+        for (int j = 0; j <= 3; ++j) GridPreview->x(i, j) = 160.0f * i, GridPreview->y(i, j) = 160.0f * j;
     P().Gitter_importieren();
     P().importieren();
     // Loose pieces spread over the board; two upright groups laid out by the game, one near the
@@ -189,5 +191,25 @@ TEST_F(ResizeTest, AnOwnPictureShownAtItsOwnSizeKeepsEveryPieceOnTheBoardAndItsG
         }
         EXPECT_NEAR(sumX(P()), ratio * sumX(start), 0.03f) << w;
         EXPECT_TRUE(joined(0, 0, 0) && joined(0, 0, 3) && joined(2, 2, 0) && P().Verbund == start.Verbund) << w;
+    }
+}
+
+TEST_F(ResizeTest, PicturesOfEveryShapeStaySpannedByTheirGridThroughRoundTripsAndTheNextStartResumes) {
+    // Shown at whole pixels, each side of these is cut short by another fraction at every size:
+    // a phone screenshot, a picture a pixel short of 16:9, a panorama, odd squares, a tall one.
+    for (const auto& [pw, ph] : std::vector<std::pair<int, int>>{
+             {1080, 2340}, {1279, 719}, {997, 211}, {1001, 1001}, {333, 201}, {719, 1279}}) {
+        CutPuzzle(WritePicture("shape.png", pw, ph), 0);
+        for (const int w : {1348, 1024, 400, 1200, 400, 1200}) {
+            ASSERT_EQ(ChangeWindowSize(w, 3 * w / 4), 1);
+            // The grid's right and bottom edges are the picture's as it is shown now.
+            EXPECT_LT(std::fabs(P().x(P().Spalten, 0) - GetImageWidth(P().Bild)) +
+                          std::fabs(P().y(0, P().Reihen) - GetImageHeight(P().Bild)), 0.5f) << pw << "x" << ph << " " << w;
+        }
+        std::string text;
+        for (const std::string& line : ConfigurationLines()) text += line + "\r\n";
+        WriteText(IniPath(), text);
+        FreshObjects();
+        EXPECT_TRUE(OpenAsStartUpDoes() && LoadConfiguration() == 1) << pw << "x" << ph;
     }
 }
