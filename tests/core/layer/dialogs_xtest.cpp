@@ -1,5 +1,6 @@
 // The real FLTK dialogs on the X display, answered with keys as a player would, and gone after.
 #include "core/layer/Dialogs.h"
+#include "core/layer/DialogsInternal.h"
 #include "core/layer/Drawing.h"
 #include "core/layer/Input.h"
 #include "core/layer/Window.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -42,35 +44,27 @@ std::string VisibleWindow(const std::string& title) {
     return out;
 }
 
-// Presses a key in the window with that title once it shows, from another thread, while the
-// dialog blocks this one; again every 0.2 s while the window stays (a key that comes while
-// the window is still being mapped can be lost). An xdotool action given as `first` (typing
-// a name, a paste) runs once before the first press. If the dialog never returns the whole
-// program gives up, rather than hanging until the test runner's limit.
+// Answers the window with that title from another thread, while the dialog blocks this one:
+// once it shows, runs the xdotool action `first` when one is given (typing a name, a paste),
+// waits until `ready` holds (the box's text read, another box gone), and presses the key once.
+// If the dialog never returns the whole program gives up, rather than hanging until the test
+// runner's limit.
 class TAnswerLater {
 public:
-    TAnswerLater(const std::string& title, const std::string& key, const std::string& first = "")
-        : worker_([this, title, key, first] {
-              // Up to 10 s for the window to show, then up to 50 presses.
-              for (int i = 0, presses = 0; i < 100 && presses < 50 && !done_; ++i) {
-                  std::string w = VisibleWindow(title);
-                  if (w.empty()) {
-                      if (presses > 0) return;  // answered
-                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                      continue;
-                  }
-                  std::string cmd = "xdotool windowfocus --sync " + w + " >/dev/null 2>&1; ";
-                  if (presses == 0 && !first.empty()) cmd += "sleep 0.3; xdotool " + first + "; ";
-                  cmd += "xdotool key " + key;
-                  (void)std::system(cmd.c_str());
-                  ++presses;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-              }
+    TAnswerLater(const std::string& title, const std::string& key, const std::string& first = "",
+                 std::function<bool()> ready = nullptr)
+        : worker_([this, title, key, first, ready] {
+              std::string w;
+              while (!done_ && (w = VisibleWindow(title)).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              const std::string focus = "xdotool windowfocus --sync " + w + " >/dev/null 2>&1; ";
+              if (!done_ && !first.empty()) (void)std::system((focus + "xdotool " + first).c_str());
+              while (!done_ && ready && !ready()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              if (!done_) (void)std::system((focus + "xdotool key " + key).c_str());
           }),
           watchdog_([this] {
-              for (int i = 0; i < 300 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              for (int i = 0; i < 600 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
               if (!done_) {
-                  std::fprintf(stderr, "the dialog was not answered within 30 s\n");
+                  std::fprintf(stderr, "the dialog was not answered within 60 s\n");
                   std::_Exit(1);
               }
           }) {}
@@ -88,11 +82,13 @@ private:
 bool WindowShown(const std::string& title) { return !VisibleWindow(title).empty(); }
 
 // The text of the open box as laid out in it, read back from the box's widgets by a timeout that
-// runs inside the box's wait (the widget with the longest label holds the text); and whether
-// every line fits its widget, the widget the box and the box the screen.
+// runs inside the box's wait (the widget with the longest label holds the text); whether every
+// line, measured run by run in the faces it is drawn in, fits its widget, the widget the box and
+// the box the screen; and how many boxes were read so far.
 struct TShownText {
     std::string text;
     bool fits = false;
+    std::atomic<int> reads{0};
 } shownText;
 
 void ReadShownText(void*) {
@@ -107,23 +103,37 @@ void ReadShownText(void*) {
     shownText.text = text->label();
     shownText.fits = text->x() + text->w() <= box->w() && box->x() >= 0 && box->x() + box->w() <= Fl::w() &&
                      text->y() + text->h() <= box->h() && box->y() >= 0 && box->y() + box->h() <= Fl::h();
-    fl_font(FL_HELVETICA, 14);
     std::istringstream lines(shownText.text);
-    int count = 0;
-    for (std::string line; std::getline(lines, line); ++count)
-        shownText.fits = shownText.fits && fl_width(line.c_str()) <= text->w();
-    shownText.fits = shownText.fits && count * fl_height() <= text->h();
+    int count = 0, lineHeight = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        double width = 0;
+        for (const TTextRun& run : BoxTextRuns(line)) {
+            fl_font(run.font, 14);
+            width += fl_width(run.text.c_str(), static_cast<int>(run.text.size()));
+            lineHeight = std::max(lineHeight, fl_height());
+        }
+        shownText.fits = shownText.fits && width <= text->w();
+    }
+    shownText.fits = shownText.fits && count * lineHeight <= text->h();
+    ++shownText.reads;
 }
 
-// The name field and the size of the open chooser titled `chooserTitle`, read as the box's text.
-struct TShownChooser { std::string title, name; int w = 0, h = 0; } shownChooser;
+// Reads the next box shown; true once it has been read.
+std::function<bool()> NextBoxRead() {
+    Fl::add_timeout(0.0, ReadShownText);
+    return [wanted = shownText.reads + 1] { return shownText.reads >= wanted; };
+}
+
+// The name field and the size of the open chooser titled `title`, and the HOME that the program
+// sees meanwhile, read as the box's text.
+struct TShownChooser { std::string title, name, home; int w = 0, h = 0; } shownChooser;
 
 void ReadShownChooser(void*) {
     Fl_Window* win = Fl::first_window();
     auto* field = dynamic_cast<Fl_File_Input*>(Fl::focus());
     if (!win || !field || !win->label() || win->label() != shownChooser.title)
         return Fl::repeat_timeout(0.05, ReadShownChooser);
-    shownChooser = {shownChooser.title, field->value(), win->w(), win->h()};
+    shownChooser = {shownChooser.title, field->value(), std::getenv("HOME") ? std::getenv("HOME") : "", win->w(), win->h()};
 }
 
 class RealDialogs : public ::testing::Test {
@@ -209,10 +219,9 @@ TEST_F(RealDialogs, ReplaceQuestionShowsALongPathWholeAndEnterKeepsTheFile) {
         "/a-rather-long-folder-name-that-a-player-might-really-use/another-quite-long-subfolder-for-puzzles";
     const TDialogText question = "The file\n" + QuotedPath("/tmp" + folders + folders + folders + "/week-12.png") +
                                  "\nalready exists! Do you want to replace it?";
-    Fl::add_timeout(0.0, ReadShownText);
     int answer;
     {
-        TAnswerLater press("PlarnPuzzle - Question", "Return");
+        TAnswerLater press("PlarnPuzzle - Question", "Return", "", NextBoxRead());
         answer = AskYesNo(question, 0, 0);
     }
     EXPECT_EQ(answer, 0);
@@ -230,8 +239,7 @@ TEST_F(RealDialogs, ReplaceQuestionShowsALongPathWholeAndEnterKeepsTheFile) {
 TEST_F(RealDialogs, NoticeShortensAPathTooLongForTheDesktop) {
     std::string path = "/tmp/start-of-the-path";
     for (int i = 0; i < 2000; ++i) path += "/a-folder-in-the-middle";
-    Fl::add_timeout(0.0, ReadShownText);
-    TAnswerLater press("PlarnPuzzle - Notice", "Return");
+    TAnswerLater press("PlarnPuzzle - Notice", "Return", "", NextBoxRead());
     ShowNoticeBox("This file wasn't found:\n" + QuotedPath(path + "/the-name.png"), 0);
     EXPECT_TRUE(shownText.fits);
     EXPECT_EQ(shownText.text.rfind("This file wasn't found:\n\"/tmp/start-of-the-path/", 0), 0u) << shownText.text;
@@ -239,8 +247,9 @@ TEST_F(RealDialogs, NoticeShortensAPathTooLongForTheDesktop) {
     EXPECT_EQ(shownText.text.substr(shownText.text.size() - 14), "/the-name.png\"");
 }
 
-// Paths longer than the chooser holds never reach it: a pasted one is refused with a notice and
-// the chooser goes on; with a HOME too long for its favorites menu it opens all the same.
+// Paths longer than the chooser holds never reach it: a pasted one, and one double-clicked in its
+// list, are refused with a notice and the chooser goes on. A HOME too long for its favorites menu
+// stays the program's HOME while the chooser is open, and a typed "~/" means it.
 TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
     char pattern[] = "/tmp/plarn-deep-XXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
@@ -249,18 +258,40 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
     std::filesystem::create_directories(deep);
     fl_open_display();
     Fl::copy(deep.c_str(), static_cast<int>(deep.size()), 1);
-    Fl::add_timeout(0.0, ReadShownText);
+    auto refused = [&] { return shownText.text.find("This path is too long!") == 0; };
+    auto noticeGone = [](std::function<bool()> read) {
+        return [read] { return read() && !WindowShown("PlarnPuzzle - Notice"); };
+    };
     {
-        TAnswerLater paste(title, "Escape", "key ctrl+v"), notice("PlarnPuzzle - Notice", "Return");
+        auto read = NextBoxRead();
+        TAnswerLater paste(title, "Escape", "key ctrl+v", noticeGone(read)), notice("PlarnPuzzle - Notice", "Return", "", read);
         EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, ""), "");
     }
-    EXPECT_NE(shownText.text.find("too long"), std::string::npos) << shownText.text;
-    setenv("HOME", deep.substr(0, 1222).c_str(), 1);  // twelve folders deep
+    EXPECT_TRUE(refused()) << shownText.text;
+    // Twenty folders deep the chooser holds the path; the one folder in it makes it too long.
+    const std::string folder = deep.substr(0, std::strlen(pattern) + 2000);
+    shownText.text.clear();
     {
-        TAnswerLater cancel(title, "Escape");
-        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, ""), "");
+        auto read = NextBoxRead();
+        TAnswerLater click(title, "Escape",
+                           "search --onlyvisible --name '^" + title + "$' mousemove --window %1 40 76 click --repeat 2 --delay 80 1",
+                           noticeGone(read)),
+            notice("PlarnPuzzle - Notice", "Return", "", read);
+        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, folder + "/"), "");
     }
-    EXPECT_EQ(std::getenv("HOME"), deep.substr(0, 1222));
+    EXPECT_TRUE(refused()) << shownText.text;
+    const std::string home = deep.substr(0, 1222);  // twelve folders deep
+    setenv("HOME", home.c_str(), 1);
+    shownChooser.title = title;
+    Fl::add_timeout(0.0, ReadShownChooser);
+    std::string path;
+    {
+        TAnswerLater type(title, "Return", "type --delay 40 '~/name.png'");
+        path = AskForFilePath(title, "Image-files:jpg,png,bmp;", 1, "");
+    }
+    EXPECT_EQ(path, home + "/name.png");
+    EXPECT_EQ(shownChooser.home, home);
+    EXPECT_EQ(std::getenv("HOME"), home);
     setenv("HOME", kept.c_str(), 1);
     std::filesystem::remove_all(pattern);
 }
