@@ -144,16 +144,19 @@ XftFont* CurrentXftFace(Fl_Font font) {
     return static_cast<XftFont*>(fl_xftfont);
 }
 
-// The toolkit's number for a family: each family found gets its own, once. The toolkit keeps
-// the pointer to the name it is given, so the names live as long as the program.
+// The toolkit's number for a family: each family found gets its own, once, with its bold, italic
+// and bold italic forms after it, as the toolkit's lists take them (a folder's name is bold). The
+// toolkit keeps the pointer to the name it is given, so the names live as long as the program.
 Fl_Font FaceOfFamily(const std::string& family) {
     static std::deque<std::string> names;  // a deque never moves what it holds
     static std::map<std::string, Fl_Font> faces;
     auto found = faces.find(family);
     if (found != faces.end()) return found->second;
-    const auto font = static_cast<Fl_Font>(FL_FREE_FONT + static_cast<int>(faces.size()));
-    names.push_back(" " + family);  // " " asks for the plain face
-    Fl::set_font(font, names.back().c_str());
+    const auto font = static_cast<Fl_Font>(FL_FREE_FONT + 4 * static_cast<int>(faces.size()));
+    for (int form = 0; form < 4; ++form) {
+        names.push_back(" BIP"[form] + family);  // the first letter asks for the form
+        Fl::set_font(font + form, names.back().c_str());
+    }
     faces.emplace(family, font);
     return font;
 }
@@ -190,6 +193,49 @@ void FindFacesFor(const std::vector<unsigned>& letters, std::map<unsigned, Fl_Fo
     }
     for (unsigned letter : letters) faceOf.emplace(letter, FL_HELVETICA);  // no face has it
     FcCharSetDestroy(lacking);
+}
+
+// The letters of a text, as the toolkit reads UTF-8.
+std::vector<unsigned> LettersOf(const std::string& utf8) {
+    std::vector<unsigned> letters;
+    for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
+        int length = 0;
+        letters.push_back(fl_utf8decode(p, end, &length));
+        p += std::max(length, 1);
+    }
+    return letters;
+}
+
+// The usual face when it has every letter of the text, else a face that has them all, else the
+// usual face: for widgets that draw all their text in one face.
+Fl_Font OneFaceFor(const std::string& utf8) {
+    XftFont* usual = CurrentXftFace(FL_HELVETICA);
+    if (!usual || !fl_display) return FL_HELVETICA;
+    FcCharSet* wantedLetters = FcCharSetCreate();
+    bool lacks = false;
+    for (unsigned letter : LettersOf(utf8)) {
+        if (letter < 0x20 || (letter >= 0x7F && letter < 0xA0)) continue;  // no face draws these
+        FcCharSetAddChar(wantedLetters, letter);
+        lacks = lacks || !XftCharExists(fl_display, usual, letter);
+    }
+    Fl_Font font = FL_HELVETICA;
+    if (lacks) {
+        FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
+        FcPatternAddCharSet(wanted, FC_CHARSET, wantedLetters);
+        FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+        FcDefaultSubstitute(wanted);
+        FcResult result = FcResultNoMatch;
+        FcPattern* found = FcFontMatch(nullptr, wanted, &result);
+        FcPatternDestroy(wanted);
+        FcChar8* family = nullptr;
+        FcCharSet* has = nullptr;
+        if (found && FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
+            FcCharSetIsSubset(wantedLetters, has) && FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch)
+            font = FaceOfFamily(reinterpret_cast<const char*>(family));
+        if (found) FcPatternDestroy(found);
+    }
+    FcCharSetDestroy(wantedLetters);
+    return font;
 }
 
 }  // namespace
@@ -550,6 +596,38 @@ void WidenFilterMenu(Fl_File_Chooser& chooser) {
     if (grow > 0) win->size(win->w() + grow, win->h());
 }
 
+// The chooser draws its list and its name field each in one face, which shows letters it lacks
+// as empty squares: while names that the usual face cannot show are on view, both take a face
+// that has every letter shown, where one is installed.
+class TChooserFace {
+public:
+    explicit TChooserFace(Fl_File_Chooser& chooser)
+        : chooser_(chooser), list_(FindWidget<Fl_File_Browser>(chooser.newButton->window())),
+          field_(FindWidget<Fl_File_Input>(chooser.newButton->window())) {}
+    // Called between events: looks again once the list or the field changed.
+    void Fit() {
+        if (!list_ || !field_) return;
+        const std::string seen = std::to_string(list_->size()) + '/' + (chooser_.directory() ? chooser_.directory() : "") +
+                                 '/' + field_->value();
+        if (seen == seen_) return;
+        seen_ = seen;
+        std::string shown = field_->value();
+        for (int i = 1; i <= list_->size(); ++i) shown += list_->text(i) ? list_->text(i) : "";
+        const Fl_Font font = OneFaceFor(shown);
+        if (font == list_->textfont()) return;
+        list_->textfont(font);
+        field_->textfont(font);
+        list_->redraw();
+        field_->redraw();
+    }
+
+private:
+    Fl_File_Chooser& chooser_;
+    Fl_File_Browser* list_;
+    Fl_File_Input* field_;
+    std::string seen_;
+};
+
 // The folder last chosen in this run while it still exists; before the first choice, the
 // player's home folder (the game's own folder never holds the player's pictures).
 std::string& LastChosenFolder() {
@@ -900,7 +978,11 @@ std::string AskForFilePath(const std::string& title, const std::string& filter, 
         chooser.show();
         // A signal breaks the wait, but one that comes just before it would not: hence the limit.
         bool ending = false;
-        while (chooser.shown() && !(ending = EndRequestedFromOutside())) Fl::wait(0.05);
+        TChooserFace face(chooser);
+        while (chooser.shown() && !(ending = EndRequestedFromOutside())) {
+            face.Fit();
+            Fl::wait(0.05);
+        }
         chooser.hide();
         const char* value = !ending && chooser.count() > 0 ? chooser.value(1) : nullptr;
         if (value) chosen = value;

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>  // before the toolkit's headers, whose X11 names clash with its own
 #include <FL/Fl.H>
+#include <FL/Fl_File_Browser.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/fl_utf8.h>
+#include <X11/Xft/Xft.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +31,8 @@
 #include <unistd.h>
 
 void fl_open_display();  // FLTK's; its header's X11 names clash with the test framework's
+extern Display* fl_display;
+extern void* fl_xftfont;  // the toolkit's current face
 
 namespace {
 
@@ -126,14 +131,21 @@ std::function<bool()> NextBoxRead() {
 
 // The name field and the size of the open chooser titled `title`, and the HOME that the program
 // sees meanwhile, read as the box's text.
-struct TShownChooser { std::string title, name, home; int w = 0, h = 0; } shownChooser;
+struct TShownChooser { std::string title, name, home; int w = 0, h = 0, listFont = 0, fieldFont = 0; } shownChooser;
 
 void ReadShownChooser(void*) {
     Fl_Window* win = Fl::first_window();
     auto* field = dynamic_cast<Fl_File_Input*>(Fl::focus());
     if (!win || !field || !win->label() || win->label() != shownChooser.title)
         return Fl::repeat_timeout(0.05, ReadShownChooser);
-    shownChooser = {shownChooser.title, field->value(), std::getenv("HOME") ? std::getenv("HOME") : "", win->w(), win->h()};
+    Fl_File_Browser* list = nullptr;
+    std::function<void(Fl_Group*)> find = [&](Fl_Group* g) {
+        for (int i = 0; g && !list && i < g->children(); ++i)
+            if (!(list = dynamic_cast<Fl_File_Browser*>(g->child(i)))) find(g->child(i)->as_group());
+    };
+    find(win);
+    shownChooser = {shownChooser.title, field->value(), std::getenv("HOME") ? std::getenv("HOME") : "", win->w(), win->h(),
+                    list ? list->textfont() : -1, field->textfont()};
 }
 
 class RealDialogs : public ::testing::Test {
@@ -293,6 +305,83 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
     EXPECT_EQ(shownChooser.home, home);
     EXPECT_EQ(std::getenv("HOME"), home);
     setenv("HOME", kept.c_str(), 1);
+    std::filesystem::remove_all(pattern);
+}
+
+// Whether the face (the toolkit's number) has every letter of the UTF-8 text but control ones.
+bool FaceHasLetters(int font, const std::string& utf8) {
+    fl_font(font, 14);
+    for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
+        int length = 0;
+        const unsigned letter = fl_utf8decode(p, end, &length);
+        p += std::max(length, 1);
+        if (letter >= 0x20 && (letter < 0x7F || letter >= 0xA0) &&
+            !XftCharExists(fl_display, static_cast<XftFont*>(fl_xftfont), letter))
+            return false;
+    }
+    return true;
+}
+
+// Names in Japanese among the game's words: every letter is drawn in a face that has it, the
+// usual face for what it has and a fallback face for the rest, run by run; an invalid byte of a
+// path (here 0x80) stays in the usual face. Two such boxes in a row, each measured run by run.
+// The chooser shows the names in one face that has all their letters, where one is installed.
+TEST_F(RealDialogs, BoxesDrawEveryLetterInAFaceThatHasIt) {
+    fl_open_display();
+    const std::string photos = "\xe5\x86\x99\xe7\x9c\x9f", puzzle = "\xe3\x83\x91\xe3\x82\xba\xe3\x83\xab";
+    const auto runs = BoxTextRuns(DialogPath(photos + "/" + puzzle + "\x80.png").Utf8());
+    ASSERT_EQ(runs.size(), 4u);
+    const std::vector<std::string> texts = {photos, "/", puzzle, "\xc2\x80.png"};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].text, texts[i]);
+        EXPECT_TRUE(FaceHasLetters(runs[i].font, runs[i].text)) << i;
+    }
+    EXPECT_EQ(runs[1].font, FL_HELVETICA);
+    EXPECT_EQ(runs[3].font, FL_HELVETICA);
+    for (const TDialogText& text :
+         {"This picture can't be loaded:\n" + QuotedPath("/home/ann/" + photos + "/\xe5\xa3\x8a\xe3\x82\x8c\xe3\x81\x9f.jpg"),
+          "The file\n" + QuotedPath("/home/ann/" + photos + "/" + puzzle + ".png") +
+              "\nalready exists! Do you want to replace it?"}) {
+        shownText.fits = false;
+        {
+            TAnswerLater press("PlarnPuzzle - Notice", "Return", "", NextBoxRead());
+            ShowNoticeBox(text, 0);
+        }
+        EXPECT_EQ(shownText.text, text.Utf8());
+        EXPECT_TRUE(shownText.fits);
+    }
+    char pattern[] = "/tmp/plarn-names-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    std::filesystem::create_directory(std::string(pattern) + "/" + photos);
+    std::ofstream(std::string(pattern) + "/" + puzzle + ".png") << "x";
+    shownChooser.title = "Open a named picture";
+    Fl::add_timeout(0.0, ReadShownChooser);
+    {
+        TAnswerLater cancel(shownChooser.title, "Escape");
+        AskForFilePath(shownChooser.title, "Image-files:jpg,png,bmp;", 0, std::string(pattern) + "/");
+    }
+    // Whether an installed face has every letter on view, asked of the font configuration.
+    FcCharSet* letters = FcCharSetCreate();
+    for (const std::string& shown : {shownChooser.name + photos + "/" + puzzle + ".png"})
+        for (const char *p = shown.c_str(), *end = p + shown.size(); p < end;) {
+            int length = 0;
+            FcCharSetAddChar(letters, fl_utf8decode(p, end, &length));
+            p += std::max(length, 1);
+        }
+    FcPattern* wanted = FcPatternCreate();
+    FcPatternAddCharSet(wanted, FC_CHARSET, letters);
+    FcObjectSet* family = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* having = FcFontList(nullptr, wanted, family);
+    const bool oneFaceHasAll = having && having->nfont > 0;
+    if (oneFaceHasAll)
+        EXPECT_TRUE(FaceHasLetters(shownChooser.listFont, photos + puzzle + shownChooser.name));
+    else
+        EXPECT_EQ(shownChooser.listFont, FL_HELVETICA);
+    EXPECT_EQ(shownChooser.fieldFont, shownChooser.listFont);
+    if (having) FcFontSetDestroy(having);
+    FcObjectSetDestroy(family);
+    FcPatternDestroy(wanted);
+    FcCharSetDestroy(letters);
     std::filesystem::remove_all(pattern);
 }
 
