@@ -16,6 +16,7 @@
 #include <FL/Fl_File_Browser.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
+#include <FL/Fl_Menu_Button.H>
 #include <FL/filename.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
@@ -549,6 +550,37 @@ void MendList(Fl_File_Chooser& chooser, TListMend& mend) {
     mend.list->callback(MendedListCallback, &mend);
 }
 
+// The favorites menu keeps the folders added to it in the toolkit's preferences and builds an
+// entry of each in the same buffer of 1024 bytes as the home folder's (see THomeTheMenuHolds):
+// a folder longer than that would end every later chooser. It is not added.
+struct TFavoritesMend {
+    Fl_File_Chooser* chooser = nullptr;
+    Fl_Menu_Button* menu = nullptr;
+    Fl_Callback* original = nullptr;
+    void* originalData = nullptr;
+};
+
+void MendedFavoritesCallback(Fl_Widget* widget, void* data) {
+    auto* mend = static_cast<TFavoritesMend*>(data);
+    const char* shown = mend->chooser->directory();
+    if (mend->menu->value() == 0 && shown && std::strlen(shown) > kChooserMenuLimit) {  // "Add to Favorites"
+        ShowNoticeBox("This folder's path is too long for the favorites!\nThey take paths of up to " +
+                          std::to_string(kChooserMenuLimit) + " bytes.",
+                      0);
+        return;
+    }
+    mend->original(widget, mend->originalData);
+}
+
+void MendFavorites(Fl_File_Chooser& chooser, TFavoritesMend& mend) {
+    mend.chooser = &chooser;
+    mend.menu = FindWidget<Fl_Menu_Button>(chooser.newButton->window());
+    if (!mend.menu || !mend.menu->callback()) return;
+    mend.original = mend.menu->callback();
+    mend.originalData = mend.menu->user_data();
+    mend.menu->callback(MendedFavoritesCallback, &mend);
+}
+
 void MendNameField(Fl_File_Chooser& chooser, TNameFieldMend& mend) {
     mend.chooser = &chooser;
     mend.field = FindWidget<Fl_File_Input>(chooser.newButton->window());
@@ -973,6 +1005,8 @@ std::string AskForFilePath(const std::string& title, const std::string& filter, 
         MendNameField(chooser, mend);
         TListMend listMend;
         MendList(chooser, listMend);
+        TFavoritesMend favoritesMend;
+        MendFavorites(chooser, favoritesMend);
         WidenFilterMenu(chooser);
         layer::KeepFrameUnderDialogs();
         chooser.show();

@@ -261,7 +261,7 @@ TEST_F(RealDialogs, NoticeShortensAPathTooLongForTheDesktop) {
 
 // Paths longer than the chooser holds never reach it: a pasted one, and one double-clicked in its
 // list, are refused with a notice and the chooser goes on. A HOME too long for its favorites menu
-// stays the program's HOME while the chooser is open, and a typed "~/" means it.
+// is not added to it, stays the program's HOME while the chooser is open, and a typed "~/" means it.
 TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
     char pattern[] = "/tmp/plarn-deep-XXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
@@ -294,6 +294,13 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
     EXPECT_TRUE(refused()) << shownText.text;
     const std::string home = deep.substr(0, 1222);  // twelve folders deep
     setenv("HOME", home.c_str(), 1);
+    // Nor does the home folder go into the favorites menu, where it would end every later chooser.
+    {
+        auto read = NextBoxRead();
+        TAnswerLater add(title, "Escape", "key alt+a", noticeGone(read)), notice("PlarnPuzzle - Notice", "Return", "", read);
+        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, ""), "");
+    }
+    EXPECT_NE(shownText.text.find("too long for the favorites"), std::string::npos) << shownText.text;
     shownChooser.title = title;
     Fl::add_timeout(0.0, ReadShownChooser);
     std::string path;
