@@ -162,27 +162,41 @@ Fl_Font FaceOfFamily(const std::string& family) {
     return font;
 }
 
+// Control characters (an invalid byte of a path shows as one) have no face to look for.
+bool ControlCharacter(unsigned letter) { return letter < 0x20 || (letter >= 0x7F && letter < 0xA0); }
+
+// The family the font configuration picks for a sans face with those letters, and which of them
+// it has (for the caller to destroy); false when it picks none.
+bool PickFace(FcCharSet* letters, std::string& family, FcCharSet*& covered) {
+    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
+    FcPatternAddCharSet(wanted, FC_CHARSET, letters);
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, wanted, &result);
+    FcPatternDestroy(wanted);
+    FcChar8* name = nullptr;
+    FcCharSet* has = nullptr;
+    const bool picked = found && FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
+                        FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch;
+    if (picked) {
+        family = reinterpret_cast<const char*>(name);
+        covered = FcCharSetIntersect(letters, has);
+    }
+    if (found) FcPatternDestroy(found);
+    return picked;
+}
+
 // Finds faces for the letters the usual face lacks, fewest faces first, and remembers them.
 void FindFacesFor(const std::vector<unsigned>& letters, std::map<unsigned, Fl_Font>& faceOf) {
     FcCharSet* lacking = FcCharSetCreate();
     for (unsigned letter : letters) FcCharSetAddChar(lacking, letter);
     for (bool gained = true; gained && FcCharSetCount(lacking) > 0;) {
-        FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
-        FcPatternAddCharSet(wanted, FC_CHARSET, lacking);
-        FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-        FcDefaultSubstitute(wanted);
-        FcResult result = FcResultNoMatch;
-        FcPattern* found = FcFontMatch(nullptr, wanted, &result);
-        FcPatternDestroy(wanted);
-        FcChar8* family = nullptr;
-        FcCharSet* has = nullptr;
+        std::string family;
         FcCharSet* covered = nullptr;
-        if (found && FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
-            FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch)
-            covered = FcCharSetIntersect(lacking, has);
-        gained = covered && FcCharSetCount(covered) > 0;  // else no face has any of the rest
+        gained = PickFace(lacking, family, covered) && FcCharSetCount(covered) > 0;  // else no face has the rest
         if (gained) {
-            const Fl_Font font = FaceOfFamily(reinterpret_cast<const char*>(family));
+            const Fl_Font font = FaceOfFamily(family);
             for (unsigned letter : letters)
                 if (FcCharSetHasChar(covered, letter)) faceOf.emplace(letter, font);
             FcCharSet* rest = FcCharSetSubtract(lacking, covered);
@@ -190,7 +204,6 @@ void FindFacesFor(const std::vector<unsigned>& letters, std::map<unsigned, Fl_Fo
             lacking = rest;
         }
         if (covered) FcCharSetDestroy(covered);
-        if (found) FcPatternDestroy(found);
     }
     for (unsigned letter : letters) faceOf.emplace(letter, FL_HELVETICA);  // no face has it
     FcCharSetDestroy(lacking);
@@ -215,26 +228,16 @@ Fl_Font OneFaceFor(const std::string& utf8) {
     FcCharSet* wantedLetters = FcCharSetCreate();
     bool lacks = false;
     for (unsigned letter : LettersOf(utf8)) {
-        if (letter < 0x20 || (letter >= 0x7F && letter < 0xA0)) continue;  // no face draws these
+        if (ControlCharacter(letter)) continue;
         FcCharSetAddChar(wantedLetters, letter);
         lacks = lacks || !XftCharExists(fl_display, usual, letter);
     }
     Fl_Font font = FL_HELVETICA;
-    if (lacks) {
-        FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
-        FcPatternAddCharSet(wanted, FC_CHARSET, wantedLetters);
-        FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-        FcDefaultSubstitute(wanted);
-        FcResult result = FcResultNoMatch;
-        FcPattern* found = FcFontMatch(nullptr, wanted, &result);
-        FcPatternDestroy(wanted);
-        FcChar8* family = nullptr;
-        FcCharSet* has = nullptr;
-        if (found && FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
-            FcCharSetIsSubset(wantedLetters, has) && FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch)
-            font = FaceOfFamily(reinterpret_cast<const char*>(family));
-        if (found) FcPatternDestroy(found);
-    }
+    std::string family;
+    FcCharSet* covered = nullptr;
+    if (lacks && PickFace(wantedLetters, family, covered) && FcCharSetEqual(covered, wantedLetters))
+        font = FaceOfFamily(family);
+    if (covered) FcCharSetDestroy(covered);
     FcCharSetDestroy(wantedLetters);
     return font;
 }
@@ -255,8 +258,7 @@ std::vector<TTextRun> BoxTextRuns(const std::string& utf8) {
         }
     };
     auto ordinary = [&](unsigned letter) {
-        return letter < 0x20 || (letter >= 0x7F && letter < 0xA0) || !usual || !fl_display ||
-               XftCharExists(fl_display, usual, letter);
+        return ControlCharacter(letter) || !usual || !fl_display || XftCharExists(fl_display, usual, letter);
     };
     std::vector<unsigned> unknown;
     eachLetter([&](unsigned letter, const char*, int) {
@@ -518,67 +520,54 @@ void MendedNameCallback(Fl_Widget* widget, void* data) {
     mend->accepted = field->value();
 }
 
-// The chooser's list gives the path of the entry clicked to the chooser, which cuts one longer
-// than it holds and takes it: such an entry is refused, with a word when it was to be opened.
-struct TListMend {
+// A part of the chooser whose callback first asks `passes` whether the toolkit may have the event.
+struct TGuard {
     Fl_File_Chooser* chooser = nullptr;
-    Fl_File_Browser* list = nullptr;
+    Fl_Widget* widget = nullptr;
     Fl_Callback* original = nullptr;
     void* originalData = nullptr;
+    bool (*passes)(const TGuard&) = nullptr;
 };
 
-void MendedListCallback(Fl_Widget* widget, void* data) {
-    auto* mend = static_cast<TListMend*>(data);
-    const int item = mend->list->value();
-    const char* name = item > 0 ? mend->list->text(item) : nullptr;
-    std::string path = mend->chooser->directory() ? mend->chooser->directory() : "";
-    if (!path.empty() && path.back() != '/') path += '/';  // empty: the list of file systems
-    path += name ? name : "";
-    if (name && path.size() > kChooserPathLimit) {
-        if (Fl::event_clicks() || (Fl::event() == FL_KEYBOARD && Fl::event_key() == FL_Enter)) TellPathTooLong();
-        return;
-    }
-    mend->original(widget, mend->originalData);
+void GuardedCallback(Fl_Widget* widget, void* data) {
+    auto* guard = static_cast<TGuard*>(data);
+    if (guard->passes(*guard)) guard->original(widget, guard->originalData);
 }
 
-void MendList(Fl_File_Chooser& chooser, TListMend& mend) {
-    mend.chooser = &chooser;
-    mend.list = FindWidget<Fl_File_Browser>(chooser.newButton->window());
-    if (!mend.list || !mend.list->callback()) return;
-    mend.original = mend.list->callback();
-    mend.originalData = mend.list->user_data();
-    mend.list->callback(MendedListCallback, &mend);
+template <class TWidget>
+void Guard(Fl_File_Chooser& chooser, TGuard& guard, bool (*passes)(const TGuard&)) {
+    guard.chooser = &chooser;
+    guard.widget = FindWidget<TWidget>(chooser.newButton->window());
+    guard.passes = passes;
+    if (!guard.widget || !guard.widget->callback()) return;
+    guard.original = guard.widget->callback();
+    guard.originalData = guard.widget->user_data();
+    guard.widget->callback(GuardedCallback, &guard);
+}
+
+// The chooser's list gives the path of the entry clicked to the chooser, which cuts one longer
+// than it holds and takes it: such an entry is refused, with a word when it was to be opened.
+bool ListEntryFits(const TGuard& guard) {
+    auto* list = static_cast<Fl_File_Browser*>(guard.widget);
+    const char* name = list->value() > 0 ? list->text(list->value()) : nullptr;
+    std::string path = guard.chooser->directory() ? guard.chooser->directory() : "";
+    if (!path.empty() && path.back() != '/') path += '/';  // empty: the list of file systems
+    if (!name || path.size() + std::strlen(name) <= kChooserPathLimit) return true;
+    if (Fl::event_clicks() || (Fl::event() == FL_KEYBOARD && Fl::event_key() == FL_Enter)) TellPathTooLong();
+    return false;
 }
 
 // The favorites menu keeps the folders added to it in the toolkit's preferences and builds an
 // entry of each in the same buffer of 1024 bytes as the home folder's (see THomeTheMenuHolds):
 // a folder longer than that would end every later chooser. It is not added.
-struct TFavoritesMend {
-    Fl_File_Chooser* chooser = nullptr;
-    Fl_Menu_Button* menu = nullptr;
-    Fl_Callback* original = nullptr;
-    void* originalData = nullptr;
-};
-
-void MendedFavoritesCallback(Fl_Widget* widget, void* data) {
-    auto* mend = static_cast<TFavoritesMend*>(data);
-    const char* shown = mend->chooser->directory();
-    if (mend->menu->value() == 0 && shown && std::strlen(shown) > kChooserMenuLimit) {  // "Add to Favorites"
-        ShowNoticeBox("This folder's path is too long for the favorites!\nThey take paths of up to " +
-                          std::to_string(kChooserMenuLimit) + " bytes.",
-                      0);
-        return;
-    }
-    mend->original(widget, mend->originalData);
-}
-
-void MendFavorites(Fl_File_Chooser& chooser, TFavoritesMend& mend) {
-    mend.chooser = &chooser;
-    mend.menu = FindWidget<Fl_Menu_Button>(chooser.newButton->window());
-    if (!mend.menu || !mend.menu->callback()) return;
-    mend.original = mend.menu->callback();
-    mend.originalData = mend.menu->user_data();
-    mend.menu->callback(MendedFavoritesCallback, &mend);
+bool FavoriteFits(const TGuard& guard) {
+    const char* shown = guard.chooser->directory();
+    const bool adding = static_cast<Fl_Menu_Button*>(guard.widget)->value() == 0;  // "Add to Favorites"
+    if (!adding || !shown || std::strlen(shown) <= kChooserMenuLimit) return true;
+    ShowNoticeBox("This folder's path is too long for the favorites!\nThey take paths of up to " +
+                      std::to_string(kChooserMenuLimit) + " bytes.",
+                  0);
+    return false;
 }
 
 void MendNameField(Fl_File_Chooser& chooser, TNameFieldMend& mend) {
@@ -1003,10 +992,9 @@ std::string AskForFilePath(const std::string& title, const std::string& filter, 
         if (!file.empty()) chooser.value(file.c_str());
         TNameFieldMend mend;
         MendNameField(chooser, mend);
-        TListMend listMend;
-        MendList(chooser, listMend);
-        TFavoritesMend favoritesMend;
-        MendFavorites(chooser, favoritesMend);
+        TGuard list, favorites;
+        Guard<Fl_File_Browser>(chooser, list, ListEntryFits);
+        Guard<Fl_Menu_Button>(chooser, favorites, FavoriteFits);
         WidenFilterMenu(chooser);
         layer::KeepFrameUnderDialogs();
         chooser.show();

@@ -265,7 +265,12 @@ TEST_F(RealDialogs, NoticeShortensAPathTooLongForTheDesktop) {
 TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
     char pattern[] = "/tmp/plarn-deep-XXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
+    // The toolkit keeps its favorites in the home folder, which it writes as the program ends.
+    static std::string made;
+    made = pattern;
+    std::atexit([] { std::filesystem::remove_all(made); });
     std::string deep = pattern, kept = std::getenv("HOME"), title = "Open a deep picture";
+    setenv("HOME", pattern, 1);
     for (int i = 0; i < 22; ++i) deep += "/" + std::string(99, 'd');
     std::filesystem::create_directories(deep);
     fl_open_display();
@@ -298,7 +303,7 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
     {
         auto read = NextBoxRead();
         TAnswerLater add(title, "Escape", "key alt+a", noticeGone(read)), notice("PlarnPuzzle - Notice", "Return", "", read);
-        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, ""), "");
+        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, home + "/"), "");
     }
     EXPECT_NE(shownText.text.find("too long for the favorites"), std::string::npos) << shownText.text;
     shownChooser.title = title;
@@ -312,7 +317,6 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
     EXPECT_EQ(shownChooser.home, home);
     EXPECT_EQ(std::getenv("HOME"), home);
     setenv("HOME", kept.c_str(), 1);
-    std::filesystem::remove_all(pattern);
 }
 
 // Whether the face (the toolkit's number) has every letter of the UTF-8 text but control ones.
