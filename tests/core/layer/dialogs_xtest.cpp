@@ -320,16 +320,22 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
 }
 
 // Whether the face (the toolkit's number) has every letter of the UTF-8 text but control ones.
-bool FaceHasLetters(int font, const std::string& utf8) {
-    fl_font(font, 14);
+std::vector<unsigned> LettersOf(const std::string& utf8) {
+    std::vector<unsigned> letters;
     for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
         int length = 0;
-        const unsigned letter = fl_utf8decode(p, end, &length);
+        letters.push_back(fl_utf8decode(p, end, &length));
         p += std::max(length, 1);
+    }
+    return letters;
+}
+
+bool FaceHasLetters(int font, const std::string& utf8) {
+    fl_font(font, 14);
+    for (unsigned letter : LettersOf(utf8))
         if (letter >= 0x20 && (letter < 0x7F || letter >= 0xA0) &&
             !XftCharExists(fl_display, static_cast<XftFont*>(fl_xftfont), letter))
             return false;
-    }
     return true;
 }
 
@@ -371,25 +377,16 @@ TEST_F(RealDialogs, BoxesDrawEveryLetterInAFaceThatHasIt) {
         TAnswerLater cancel(shownChooser.title, "Escape");
         AskForFilePath(shownChooser.title, "Image-files:jpg,png,bmp;", 0, std::string(pattern) + "/");
     }
-    // Whether an installed face has every letter on view, asked of the font configuration.
+    // Whether one installed face has every letter on view, asked of the font configuration.
+    const std::string shown = shownChooser.name + photos + "/" + puzzle + ".png";
     FcCharSet* letters = FcCharSetCreate();
-    for (const std::string& shown : {shownChooser.name + photos + "/" + puzzle + ".png"})
-        for (const char *p = shown.c_str(), *end = p + shown.size(); p < end;) {
-            int length = 0;
-            FcCharSetAddChar(letters, fl_utf8decode(p, end, &length));
-            p += std::max(length, 1);
-        }
-    FcPattern* wanted = FcPatternCreate();
-    FcPatternAddCharSet(wanted, FC_CHARSET, letters);
+    for (unsigned letter : LettersOf(shown)) FcCharSetAddChar(letters, letter);
+    FcPattern* wanted = FcPatternBuild(nullptr, FC_CHARSET, FcTypeCharSet, letters, nullptr);
     FcObjectSet* family = FcObjectSetBuild(FC_FAMILY, nullptr);
     FcFontSet* having = FcFontList(nullptr, wanted, family);
-    const bool oneFaceHasAll = having && having->nfont > 0;
-    if (oneFaceHasAll)
-        EXPECT_TRUE(FaceHasLetters(shownChooser.listFont, photos + puzzle + shownChooser.name));
-    else
-        EXPECT_EQ(shownChooser.listFont, FL_HELVETICA);
+    EXPECT_EQ(FaceHasLetters(shownChooser.listFont, shown), having->nfont > 0);
     EXPECT_EQ(shownChooser.fieldFont, shownChooser.listFont);
-    if (having) FcFontSetDestroy(having);
+    FcFontSetDestroy(having);
     FcObjectSetDestroy(family);
     FcPatternDestroy(wanted);
     FcCharSetDestroy(letters);
