@@ -13,8 +13,10 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_File_Browser.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
+#include <FL/Fl_Menu_Button.H>
 #include <FL/filename.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
@@ -27,7 +29,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <set>
+#include <sstream>
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The toolkit's current face, which its headers offer only to its own sources.
 extern void* fl_xftfont;
@@ -124,62 +131,201 @@ void SettleFltk() {
     Fl::check();
 }
 
-// The toolkit draws a text in one font, which shows what it lacks (a name in Chinese letters) as
-// empty squares: a text with letters the usual face lacks is drawn in a face that has them all,
-// as the font configuration picks it.
-Fl_Font BoxFont(const std::string& utf8) {
-    fl_font(FL_HELVETICA, 14);
-    auto* usual = static_cast<XftFont*>(fl_xftfont);
-    if (!usual || !fl_display) return FL_HELVETICA;
-    FcCharSet* lacking = FcCharSetCreate();
-    bool lacks = false;
-    for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
-        int length = 0;
-        const unsigned letter = fl_utf8decode(p, end, &length);
-        p += std::max(length, 1);
-        if (letter > 0x20 && !XftCharExists(fl_display, usual, letter)) lacks = FcCharSetAddChar(lacking, letter);
+// ---- faces ----
+
+// The toolkit draws a text in one face, which shows what that face lacks (a name in Chinese
+// letters) as empty squares, and the usual fallback face for those letters may lack the Latin
+// ones. So a box's text is drawn in runs: each letter in the usual face when it has it, else in
+// a face that has it, as the font configuration picks one; a letter no face has, or a control
+// character (an invalid byte of a path shows as one), stays in the usual face, the only odd one.
+constexpr int kBoxTextSize = 14;
+
+XftFont* CurrentXftFace(Fl_Font font) {
+    fl_font(font, kBoxTextSize);
+    return static_cast<XftFont*>(fl_xftfont);
+}
+
+// The toolkit's number for a family: each family found gets its own, once, with its bold, italic
+// and bold italic forms after it, as the toolkit's lists take them (a folder's name is bold). The
+// toolkit keeps the pointer to the name it is given, so the names live as long as the program.
+Fl_Font FaceOfFamily(const std::string& family) {
+    static std::deque<std::string> names;  // a deque never moves what it holds
+    static std::map<std::string, Fl_Font> faces;
+    auto found = faces.find(family);
+    if (found != faces.end()) return found->second;
+    const auto font = static_cast<Fl_Font>(FL_FREE_FONT + 4 * static_cast<int>(faces.size()));
+    for (int form = 0; form < 4; ++form) {
+        names.push_back(" BIP"[form] + family);  // the first letter asks for the form
+        Fl::set_font(font + form, names.back().c_str());
     }
-    if (!lacks) {  // the usual face has every letter: no font to look for
-        FcCharSetDestroy(lacking);
-        return FL_HELVETICA;
-    }
-    Fl_Font font = FL_HELVETICA;
+    faces.emplace(family, font);
+    return font;
+}
+
+// Control characters (an invalid byte of a path shows as one) have no face to look for.
+bool ControlCharacter(unsigned letter) { return letter < 0x20 || (letter >= 0x7F && letter < 0xA0); }
+
+// The family the font configuration picks for a sans face with those letters, and which of them
+// it has (for the caller to destroy); false when it picks none.
+bool PickFace(FcCharSet* letters, std::string& family, FcCharSet*& covered) {
     FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
-    FcPatternAddCharSet(wanted, FC_CHARSET, lacking);
+    FcPatternAddCharSet(wanted, FC_CHARSET, letters);
     FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
     FcDefaultSubstitute(wanted);
     FcResult result = FcResultNoMatch;
     FcPattern* found = FcFontMatch(nullptr, wanted, &result);
-    FcChar8* family = nullptr;
-    FcCharSet* has = nullptr;  // a face that has none of them either would gain nothing
-    if (found && FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
-        FcCharSetIntersectCount(lacking, has) > 0 && FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch) {
-        static std::string name;  // the toolkit keeps the pointer; " " asks for the plain face
-        name = " " + std::string(reinterpret_cast<const char*>(family));
-        Fl::set_font(FL_FREE_FONT, name.c_str());
-        font = FL_FREE_FONT;
+    FcPatternDestroy(wanted);
+    FcChar8* name = nullptr;
+    FcCharSet* has = nullptr;
+    const bool picked = found && FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
+                        FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch;
+    if (picked) {
+        family = reinterpret_cast<const char*>(name);
+        covered = FcCharSetIntersect(letters, has);
     }
     if (found) FcPatternDestroy(found);
-    FcPatternDestroy(wanted);
+    return picked;
+}
+
+// Finds faces for the letters the usual face lacks, fewest faces first, and remembers them.
+void FindFacesFor(const std::vector<unsigned>& letters, std::map<unsigned, Fl_Font>& faceOf) {
+    FcCharSet* lacking = FcCharSetCreate();
+    for (unsigned letter : letters) FcCharSetAddChar(lacking, letter);
+    for (bool gained = true; gained && FcCharSetCount(lacking) > 0;) {
+        std::string family;
+        FcCharSet* covered = nullptr;
+        gained = PickFace(lacking, family, covered) && FcCharSetCount(covered) > 0;  // else no face has the rest
+        if (gained) {
+            const Fl_Font font = FaceOfFamily(family);
+            for (unsigned letter : letters)
+                if (FcCharSetHasChar(covered, letter)) faceOf.emplace(letter, font);
+            FcCharSet* rest = FcCharSetSubtract(lacking, covered);
+            FcCharSetDestroy(lacking);
+            lacking = rest;
+        }
+        if (covered) FcCharSetDestroy(covered);
+    }
+    for (unsigned letter : letters) faceOf.emplace(letter, FL_HELVETICA);  // no face has it
     FcCharSetDestroy(lacking);
-    fl_font(font, 14);
+}
+
+// The letters of a text, as the toolkit reads UTF-8.
+std::vector<unsigned> LettersOf(const std::string& utf8) {
+    std::vector<unsigned> letters;
+    for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
+        int length = 0;
+        letters.push_back(fl_utf8decode(p, end, &length));
+        p += std::max(length, 1);
+    }
+    return letters;
+}
+
+// The usual face when it has every letter of the text, else a face that has them all, else the
+// usual face: for widgets that draw all their text in one face.
+Fl_Font OneFaceFor(const std::string& utf8) {
+    XftFont* usual = CurrentXftFace(FL_HELVETICA);
+    if (!usual || !fl_display) return FL_HELVETICA;
+    FcCharSet* wantedLetters = FcCharSetCreate();
+    bool lacks = false;
+    for (unsigned letter : LettersOf(utf8)) {
+        if (ControlCharacter(letter)) continue;
+        FcCharSetAddChar(wantedLetters, letter);
+        lacks = lacks || !XftCharExists(fl_display, usual, letter);
+    }
+    Fl_Font font = FL_HELVETICA;
+    std::string family;
+    FcCharSet* covered = nullptr;
+    if (lacks && PickFace(wantedLetters, family, covered) && FcCharSetEqual(covered, wantedLetters))
+        font = FaceOfFamily(family);
+    if (covered) FcCharSetDestroy(covered);
+    FcCharSetDestroy(wantedLetters);
     return font;
 }
 
-// Draws its label as it is, in the lines it was laid out in: the toolkit's own label drawing
-// would read "@" as the start of a symbol name.
+}  // namespace
+
+std::vector<TTextRun> BoxTextRuns(const std::string& utf8) {
+    std::vector<TTextRun> runs;
+    XftFont* usual = CurrentXftFace(FL_HELVETICA);
+    static std::map<unsigned, Fl_Font> faceOf;  // a letter the usual face lacks: the face drawing it
+    auto eachLetter = [&](auto&& take) {
+        for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
+            int length = 0;
+            const unsigned letter = fl_utf8decode(p, end, &length);
+            length = std::max(length, 1);
+            take(letter, p, length);
+            p += length;
+        }
+    };
+    auto ordinary = [&](unsigned letter) {
+        return ControlCharacter(letter) || !usual || !fl_display || XftCharExists(fl_display, usual, letter);
+    };
+    std::vector<unsigned> unknown;
+    eachLetter([&](unsigned letter, const char*, int) {
+        if (!ordinary(letter) && !faceOf.count(letter)) unknown.push_back(letter);
+    });
+    if (!unknown.empty()) FindFacesFor(unknown, faceOf);
+    eachLetter([&](unsigned letter, const char* at, int length) {
+        const Fl_Font font = ordinary(letter) ? FL_HELVETICA : faceOf[letter];
+        if (runs.empty() || runs.back().font != font) runs.push_back({std::string(), font});
+        runs.back().text.append(at, length);
+    });
+    return runs;
+}
+
+namespace {
+
+// How wide a line of a box is, run by run, as it is drawn.
+int BoxTextWidth(const std::string& utf8) {
+    double width = 0;
+    for (const TTextRun& run : BoxTextRuns(utf8)) {
+        fl_font(run.font, kBoxTextSize);
+        width += fl_width(run.text.c_str(), static_cast<int>(run.text.size()));
+    }
+    return static_cast<int>(std::ceil(width));
+}
+
+// The height of a box's lines and the depth of their letters below the line they stand on,
+// the most of any face its text is drawn in.
+struct TLineMetrics { int height = 0, descent = 0; };
+
+TLineMetrics BoxLineMetrics(const std::string& utf8) {
+    std::set<Fl_Font> faces{FL_HELVETICA};
+    for (const TTextRun& run : BoxTextRuns(utf8)) faces.insert(run.font);
+    int ascent = 0, descent = 0;
+    for (Fl_Font face : faces) {
+        fl_font(face, kBoxTextSize);
+        ascent = std::max(ascent, fl_height() - fl_descent());
+        descent = std::max(descent, fl_descent());
+    }
+    return {ascent + descent, descent};
+}
+
+// Draws its text as it is, in the lines it was laid out in, each line run by run (the
+// toolkit's own label drawing would read "@" as the start of a symbol name).
 class TPlainText : public Fl_Widget {
 public:
-    TPlainText(int x, int y, int w, int h, const std::string& text, Fl_Font font) : Fl_Widget(x, y, w, h) {
+    TPlainText(int x, int y, int w, int h, const std::string& text, TLineMetrics metrics)
+        : Fl_Widget(x, y, w, h), metrics_(metrics) {
         copy_label(text.c_str());
-        labelfont(font);
-        align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
     }
     void draw() override {
-        fl_font(labelfont(), 14);
         fl_color(FL_FOREGROUND_COLOR);
-        fl_draw(label(), x(), y(), w(), h(), align(), nullptr, 0);
+        fl_push_clip(x(), y(), w(), h());
+        std::istringstream lines(label());
+        int baseline = y() + metrics_.height - metrics_.descent;
+        for (std::string line; std::getline(lines, line); baseline += metrics_.height) {
+            double at = x();
+            for (const TTextRun& run : BoxTextRuns(line)) {
+                fl_font(run.font, kBoxTextSize);
+                fl_draw(run.text.c_str(), static_cast<int>(run.text.size()), static_cast<int>(std::lround(at)), baseline);
+                at += fl_width(run.text.c_str(), static_cast<int>(run.text.size()));
+            }
+        }
+        fl_pop_clip();
     }
+private:
+    TLineMetrics metrics_;
 };
 
 // Each button carries its answer as its argument; the window's user data is where it goes.
@@ -220,18 +366,17 @@ int RunMessageWindow(const char* title, const char* icon, Fl_Color iconColor, co
                      const std::vector<std::pair<const char*, int>>& buttons, int cancelAnswer, int enterAnswer) {
     // The box is as wide as its widest line, up to the desktop's width less a margin: the
     // game's lines stay as written and a path shows whole, over as many lines as it needs.
-    const Fl_Font font = BoxFont(text.Utf8());
-    auto width = [](const std::string& s) {
-        return static_cast<int>(std::ceil(fl_width(s.c_str(), static_cast<int>(s.size()))));
-    };
+    // Lines are measured as they are drawn, run by run.
+    const TLineMetrics metrics = BoxLineMetrics(text.Utf8());
     // The box stays on the desktop: as many lines as its height leaves room for, under the
     // window manager's title bar, beside the icon and above the buttons.
-    int widest = 0, measuredW = 0, textH = 0;
-    const int maxLines = std::max(1, (Fl::h() - 150) / fl_height());
-    const std::string utf8 = LayOutBoxText(text, std::max(200, Fl::w() - 130), maxLines, width, widest);
-    fl_measure(utf8.c_str(), measuredW, textH, 0);  // a width of 0 measures the lines as they are
-    const int textW = std::max({widest, measuredW, 200});
-    textH = std::max(textH, 24);
+    int widest = 0;
+    const int maxLines = std::max(1, (Fl::h() - 150) / metrics.height);
+    const std::string utf8 = LayOutBoxText(text, std::max(200, Fl::w() - 130), maxLines, BoxTextWidth, widest);
+    std::istringstream lines(utf8);
+    int lineCount = 0;
+    for (std::string line; std::getline(lines, line); ++lineCount) widest = std::max(widest, BoxTextWidth(line));
+    const int textW = std::max(widest, 200), textH = std::max(lineCount * metrics.height, 24);
     const int buttonW = 90, buttonH = 28;
     int winW = 70 + textW + 20, winH = std::max(textH, 50) + 20 + buttonH + 20;
 
@@ -246,7 +391,7 @@ int RunMessageWindow(const char* title, const char* icon, Fl_Color iconColor, co
     iconBox->labelsize(34);
     iconBox->color(FL_WHITE);
     iconBox->labelcolor(iconColor);
-    new TPlainText(70, 15, textW, textH, utf8, font);
+    new TPlainText(70, 15, textW, textH, utf8, metrics);
     Fl_Button* focused = nullptr;
     int x = winW - 10 - static_cast<int>(buttons.size()) * (buttonW + 10) + 10;
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -323,31 +468,48 @@ TWidget* FindWidget(Fl_Group* group) {
     return nullptr;
 }
 
+void TellPathTooLong() {
+    ShowNoticeBox("This path is too long!\nThe file chooser takes paths of up to " + std::to_string(kChooserPathLimit) +
+                      " bytes.",
+                  0);
+}
+
 void MendedNameCallback(Fl_Widget* widget, void* data) {
     auto* mend = static_cast<TNameFieldMend*>(data);
     Fl_File_Input* field = mend->field;
     if (mend->depth > 4) return;  // a completion that keeps rewriting itself ends here
     std::string text = field->value();
-    // "~" and "$" start names the chooser expands itself.
-    if (!text.empty() && text[0] != '/' && text[0] != '~' && text[0] != '$') {
+    // A lone "~" waits for what follows: the chooser would offer the home folder's path for it,
+    // selected as a guess, which the "/" typed next would replace.
+    if (text == "~") return;
+    // "~/" names the home folder; "~name" and "$" start names the chooser expands itself.
+    std::string folder;  // what the name is completed against, when it is relative
+    bool relative = true;
+    int position = field->position(), mark = field->mark();
+    if (text.rfind("~/", 0) == 0) {
+        folder = GetHomeDirectory();
+        text.erase(0, 2);
+        position = std::max(position - 2, 0), mark = std::max(mark - 2, 0);
+    } else if (!text.empty() && text[0] != '/' && text[0] != '~' && text[0] != '$') {
         const char* shown = mend->chooser->directory();
-        std::string folder = shown ? shown : "";  // "" is the root
+        folder = shown ? shown : "";  // "" is the root
+    } else {
+        relative = false;
+    }
+    if (relative) {
         if (folder.empty() || folder.back() != '/') folder += '/';
-        int shift = static_cast<int>(folder.size());
-        int position = field->position() + shift, mark = field->mark() + shift;
+        const int shift = static_cast<int>(folder.size());
         text = folder + text;
         if (text.size() <= kChooserPathLimit) {
             field->value(text.c_str());
-            field->position(position, mark);
+            field->position(position + shift, mark + shift);
         }
     }
     if (text.size() > kChooserPathLimit) {
         // What the chooser cannot hold never reaches it: the field goes back to what it held.
         field->value(mend->accepted.c_str());
         field->position(field->size());
-        ShowNoticeBox("This path is too long!\nThe file chooser takes paths of up to " +
-                          std::to_string(kChooserPathLimit) + " bytes.",
-                      0);
+        TellPathTooLong();
         return;
     }
     ++mend->depth;
@@ -356,6 +518,56 @@ void MendedNameCallback(Fl_Widget* widget, void* data) {
     if (field->value() != text && field->size() > 0 && field->position() == 0 && field->mark() == 0)
         field->position(field->size());
     mend->accepted = field->value();
+}
+
+// A part of the chooser whose callback first asks `passes` whether the toolkit may have the event.
+struct TGuard {
+    Fl_File_Chooser* chooser = nullptr;
+    Fl_Widget* widget = nullptr;
+    Fl_Callback* original = nullptr;
+    void* originalData = nullptr;
+    bool (*passes)(const TGuard&) = nullptr;
+};
+
+void GuardedCallback(Fl_Widget* widget, void* data) {
+    auto* guard = static_cast<TGuard*>(data);
+    if (guard->passes(*guard)) guard->original(widget, guard->originalData);
+}
+
+template <class TWidget>
+void Guard(Fl_File_Chooser& chooser, TGuard& guard, bool (*passes)(const TGuard&)) {
+    guard.chooser = &chooser;
+    guard.widget = FindWidget<TWidget>(chooser.newButton->window());
+    guard.passes = passes;
+    if (!guard.widget || !guard.widget->callback()) return;
+    guard.original = guard.widget->callback();
+    guard.originalData = guard.widget->user_data();
+    guard.widget->callback(GuardedCallback, &guard);
+}
+
+// The chooser's list gives the path of the entry clicked to the chooser, which cuts one longer
+// than it holds and takes it: such an entry is refused, with a word when it was to be opened.
+bool ListEntryFits(const TGuard& guard) {
+    auto* list = static_cast<Fl_File_Browser*>(guard.widget);
+    const char* name = list->value() > 0 ? list->text(list->value()) : nullptr;
+    std::string path = guard.chooser->directory() ? guard.chooser->directory() : "";
+    if (!path.empty() && path.back() != '/') path += '/';  // empty: the list of file systems
+    if (!name || path.size() + std::strlen(name) <= kChooserPathLimit) return true;
+    if (Fl::event_clicks() || (Fl::event() == FL_KEYBOARD && Fl::event_key() == FL_Enter)) TellPathTooLong();
+    return false;
+}
+
+// The favorites menu keeps the folders added to it in the toolkit's preferences and builds an
+// entry of each in the same buffer of 1024 bytes as the home folder's (see THomeTheMenuHolds):
+// a folder longer than that would end every later chooser. It is not added.
+bool FavoriteFits(const TGuard& guard) {
+    const char* shown = guard.chooser->directory();
+    const bool adding = static_cast<Fl_Menu_Button*>(guard.widget)->value() == 0;  // "Add to Favorites"
+    if (!adding || !shown || std::strlen(shown) <= kChooserMenuLimit) return true;
+    ShowNoticeBox("This folder's path is too long for the favorites!\nThey take paths of up to " +
+                      std::to_string(kChooserMenuLimit) + " bytes.",
+                  0);
+    return false;
 }
 
 void MendNameField(Fl_File_Chooser& chooser, TNameFieldMend& mend) {
@@ -368,24 +580,25 @@ void MendNameField(Fl_File_Chooser& chooser, TNameFieldMend& mend) {
     mend.field->callback(MendedNameCallback, &mend);
 }
 
-// The chooser lists the home folder among the favorites from HOME: while a chooser is open, a
-// HOME too long for that menu names its nearest parent that fits.
+// The chooser's favorites menu lists the home folder, copying its name into a buffer of 1024
+// bytes: a longer HOME would overrun it. While a chooser is open on this thread, that one read
+// of HOME (made as the menu is filled, see getenv below) answers with the nearest parent that
+// fits; the program's environment stays as it is, and everything else the chooser does with
+// HOME (a typed "~/", its own preferences) goes to the real one.
+thread_local const char* homeForTheMenu = nullptr;
+
 class THomeTheMenuHolds {
 public:
     THomeTheMenuHolds() {
         const char* home = std::getenv("HOME");
         if (!home || std::strlen(home) <= kChooserMenuLimit) return;
-        saved_ = home;
-        changed_ = true;
-        setenv("HOME", FolderWithin(saved_, kChooserMenuLimit).c_str(), 1);
+        fitting_ = FolderWithin(home, kChooserMenuLimit);
+        homeForTheMenu = fitting_.c_str();
     }
-    ~THomeTheMenuHolds() {
-        if (changed_) setenv("HOME", saved_.c_str(), 1);
-    }
+    ~THomeTheMenuHolds() { homeForTheMenu = nullptr; }
 
 private:
-    std::string saved_;
-    bool changed_ = false;
+    std::string fitting_;
 };
 
 // The chooser's filter menu is laid out narrower than the game's labels ("Image-files
@@ -404,6 +617,38 @@ void WidenFilterMenu(Fl_File_Chooser& chooser) {
     if (grow > 0) win->size(win->w() + grow, win->h());
 }
 
+// The chooser draws its list and its name field each in one face, which shows letters it lacks
+// as empty squares: while names that the usual face cannot show are on view, both take a face
+// that has every letter shown, where one is installed.
+class TChooserFace {
+public:
+    explicit TChooserFace(Fl_File_Chooser& chooser)
+        : chooser_(chooser), list_(FindWidget<Fl_File_Browser>(chooser.newButton->window())),
+          field_(FindWidget<Fl_File_Input>(chooser.newButton->window())) {}
+    // Called between events: looks again once the list or the field changed.
+    void Fit() {
+        if (!list_ || !field_) return;
+        const std::string seen = std::to_string(list_->size()) + '/' + (chooser_.directory() ? chooser_.directory() : "") +
+                                 '/' + field_->value();
+        if (seen == seen_) return;
+        seen_ = seen;
+        std::string shown = field_->value();
+        for (int i = 1; i <= list_->size(); ++i) shown += list_->text(i) ? list_->text(i) : "";
+        const Fl_Font font = OneFaceFor(shown);
+        if (font == list_->textfont()) return;
+        list_->textfont(font);
+        field_->textfont(font);
+        list_->redraw();
+        field_->redraw();
+    }
+
+private:
+    Fl_File_Chooser& chooser_;
+    Fl_File_Browser* list_;
+    Fl_File_Input* field_;
+    std::string seen_;
+};
+
 // The folder last chosen in this run while it still exists; before the first choice, the
 // player's home folder (the game's own folder never holds the player's pictures).
 std::string& LastChosenFolder() {
@@ -420,6 +665,23 @@ std::string StartFolder() {
 }
 
 }  // namespace
+
+// Every read of the environment passes here, as the C library would answer it, but for the
+// chooser's read of HOME for its favorites menu (see THomeTheMenuHolds). That read is told from
+// the others by where it comes from: the toolkit's getenv passes it on without a frame of its own.
+extern "C" char* getenv(const char* name) noexcept {
+    const size_t length = std::strlen(name);
+    char* value = nullptr;
+    for (char** entry = environ; entry && *entry && !value; ++entry)
+        if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') value = *entry + length + 1;
+    if (homeForTheMenu && value && std::strcmp(name, "HOME") == 0) {
+        Dl_info caller {};
+        if (dladdr(__builtin_return_address(0), &caller) && caller.dli_sname &&
+            std::strcmp(caller.dli_sname, "_ZN15Fl_File_Chooser16update_favoritesEv") == 0)
+            return const_cast<char*>(homeForTheMenu);
+    }
+    return value;
+}
 
 std::string Latin1ToUtf8(const std::string& text) {
     std::string out;
@@ -730,12 +992,19 @@ std::string AskForFilePath(const std::string& title, const std::string& filter, 
         if (!file.empty()) chooser.value(file.c_str());
         TNameFieldMend mend;
         MendNameField(chooser, mend);
+        TGuard list, favorites;
+        Guard<Fl_File_Browser>(chooser, list, ListEntryFits);
+        Guard<Fl_Menu_Button>(chooser, favorites, FavoriteFits);
         WidenFilterMenu(chooser);
         layer::KeepFrameUnderDialogs();
         chooser.show();
         // A signal breaks the wait, but one that comes just before it would not: hence the limit.
         bool ending = false;
-        while (chooser.shown() && !(ending = EndRequestedFromOutside())) Fl::wait(0.05);
+        TChooserFace face(chooser);
+        while (chooser.shown() && !(ending = EndRequestedFromOutside())) {
+            face.Fit();
+            Fl::wait(0.05);
+        }
         chooser.hide();
         const char* value = !ending && chooser.count() > 0 ? chooser.value(1) : nullptr;
         if (value) chosen = value;

@@ -115,6 +115,15 @@ TEST(DialogText, LaidOutInLinesThatFitTheBox) {
     EXPECT_EQ(LayOutBoxText(question, 200, 4, width, widest),
               "This file wasn't \nfound:\n\"/home/ann/abcdefg\xe2\x80\xa6/\nweek-12.png\"");
     EXPECT_EQ(widest, 200);
+    // Of two paths, the longer gives way first: shortened alone it leaves room enough (seven
+    // lines), the shorter one stays whole.
+    const std::string shorter = "/home/ann/bbbbbbbbbb/cccccccccc/b.png";
+    question = "Move\n" + QuotedPath("/home/ann/" + folders + "a.png") + "\nto\n" + QuotedPath(shorter);
+    std::string shown = LayOutBoxText(question, 200, 7, width, widest);
+    EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 6);
+    shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+    EXPECT_EQ(shown.substr(0, 16) + shown.substr(shown.find("\xe2\x80\xa6")),
+              "Move\"/home/ann/a\xe2\x80\xa6/a.png\"to\"" + shorter + "\"") << shown;
 }
 
 TEST(ScriptedDialogs, AnswersInOrderAndLogsEveryDialog) {

@@ -1,15 +1,19 @@
 // The real FLTK dialogs on the X display, answered with keys as a player would, and gone after.
 #include "core/layer/Dialogs.h"
+#include "core/layer/DialogsInternal.h"
 #include "core/layer/Drawing.h"
 #include "core/layer/Input.h"
 #include "core/layer/Window.h"
 
 #include <gtest/gtest.h>  // before the toolkit's headers, whose X11 names clash with its own
 #include <FL/Fl.H>
+#include <FL/Fl_File_Browser.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/fl_utf8.h>
+#include <X11/Xft/Xft.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,6 +31,8 @@
 #include <unistd.h>
 
 void fl_open_display();  // FLTK's; its header's X11 names clash with the test framework's
+extern Display* fl_display;
+extern void* fl_xftfont;  // the toolkit's current face
 
 namespace {
 
@@ -42,35 +49,27 @@ std::string VisibleWindow(const std::string& title) {
     return out;
 }
 
-// Presses a key in the window with that title once it shows, from another thread, while the
-// dialog blocks this one; again every 0.2 s while the window stays (a key that comes while
-// the window is still being mapped can be lost). An xdotool action given as `first` (typing
-// a name, a paste) runs once before the first press. If the dialog never returns the whole
-// program gives up, rather than hanging until the test runner's limit.
+// Answers the window with that title from another thread, while the dialog blocks this one:
+// once it shows, runs the xdotool action `first` when one is given (typing a name, a paste),
+// waits until `ready` holds (the box's text read, another box gone), and presses the key once.
+// If the dialog never returns the whole program gives up, rather than hanging until the test
+// runner's limit.
 class TAnswerLater {
 public:
-    TAnswerLater(const std::string& title, const std::string& key, const std::string& first = "")
-        : worker_([this, title, key, first] {
-              // Up to 10 s for the window to show, then up to 50 presses.
-              for (int i = 0, presses = 0; i < 100 && presses < 50 && !done_; ++i) {
-                  std::string w = VisibleWindow(title);
-                  if (w.empty()) {
-                      if (presses > 0) return;  // answered
-                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                      continue;
-                  }
-                  std::string cmd = "xdotool windowfocus --sync " + w + " >/dev/null 2>&1; ";
-                  if (presses == 0 && !first.empty()) cmd += "sleep 0.3; xdotool " + first + "; ";
-                  cmd += "xdotool key " + key;
-                  (void)std::system(cmd.c_str());
-                  ++presses;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-              }
+    TAnswerLater(const std::string& title, const std::string& key, const std::string& first = "",
+                 std::function<bool()> ready = nullptr)
+        : worker_([this, title, key, first, ready] {
+              std::string w;
+              while (!done_ && (w = VisibleWindow(title)).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              const std::string focus = "xdotool windowfocus --sync " + w + " >/dev/null 2>&1; ";
+              if (!done_ && !first.empty()) (void)std::system((focus + "xdotool " + first).c_str());
+              while (!done_ && ready && !ready()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              if (!done_) (void)std::system((focus + "xdotool key " + key).c_str());
           }),
           watchdog_([this] {
-              for (int i = 0; i < 300 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              for (int i = 0; i < 600 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
               if (!done_) {
-                  std::fprintf(stderr, "the dialog was not answered within 30 s\n");
+                  std::fprintf(stderr, "the dialog was not answered within 60 s\n");
                   std::_Exit(1);
               }
           }) {}
@@ -88,11 +87,13 @@ private:
 bool WindowShown(const std::string& title) { return !VisibleWindow(title).empty(); }
 
 // The text of the open box as laid out in it, read back from the box's widgets by a timeout that
-// runs inside the box's wait (the widget with the longest label holds the text); and whether
-// every line fits its widget, the widget the box and the box the screen.
+// runs inside the box's wait (the widget with the longest label holds the text); whether every
+// line, measured run by run in the faces it is drawn in, fits its widget, the widget the box and
+// the box the screen; and how many boxes were read so far.
 struct TShownText {
     std::string text;
     bool fits = false;
+    std::atomic<int> reads{0};
 } shownText;
 
 void ReadShownText(void*) {
@@ -107,23 +108,44 @@ void ReadShownText(void*) {
     shownText.text = text->label();
     shownText.fits = text->x() + text->w() <= box->w() && box->x() >= 0 && box->x() + box->w() <= Fl::w() &&
                      text->y() + text->h() <= box->h() && box->y() >= 0 && box->y() + box->h() <= Fl::h();
-    fl_font(FL_HELVETICA, 14);
     std::istringstream lines(shownText.text);
-    int count = 0;
-    for (std::string line; std::getline(lines, line); ++count)
-        shownText.fits = shownText.fits && fl_width(line.c_str()) <= text->w();
-    shownText.fits = shownText.fits && count * fl_height() <= text->h();
+    int count = 0, lineHeight = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        double width = 0;
+        for (const TTextRun& run : BoxTextRuns(line)) {
+            fl_font(run.font, 14);
+            width += fl_width(run.text.c_str(), static_cast<int>(run.text.size()));
+            lineHeight = std::max(lineHeight, fl_height());
+        }
+        shownText.fits = shownText.fits && width <= text->w();
+    }
+    shownText.fits = shownText.fits && count * lineHeight <= text->h();
+    ++shownText.reads;
 }
 
-// The name field and the size of the open chooser titled `chooserTitle`, read as the box's text.
-struct TShownChooser { std::string title, name; int w = 0, h = 0; } shownChooser;
+// Reads the next box shown; true once it has been read.
+std::function<bool()> NextBoxRead() {
+    Fl::add_timeout(0.0, ReadShownText);
+    return [wanted = shownText.reads + 1] { return shownText.reads >= wanted; };
+}
+
+// The name field and the size of the open chooser titled `title`, and the HOME that the program
+// sees meanwhile, read as the box's text.
+struct TShownChooser { std::string title, name, home; int w = 0, h = 0, listFont = 0, fieldFont = 0; } shownChooser;
 
 void ReadShownChooser(void*) {
     Fl_Window* win = Fl::first_window();
     auto* field = dynamic_cast<Fl_File_Input*>(Fl::focus());
     if (!win || !field || !win->label() || win->label() != shownChooser.title)
         return Fl::repeat_timeout(0.05, ReadShownChooser);
-    shownChooser = {shownChooser.title, field->value(), win->w(), win->h()};
+    Fl_File_Browser* list = nullptr;
+    std::function<void(Fl_Group*)> find = [&](Fl_Group* g) {
+        for (int i = 0; g && !list && i < g->children(); ++i)
+            if (!(list = dynamic_cast<Fl_File_Browser*>(g->child(i)))) find(g->child(i)->as_group());
+    };
+    find(win);
+    shownChooser = {shownChooser.title, field->value(), std::getenv("HOME") ? std::getenv("HOME") : "", win->w(), win->h(),
+                    list ? list->textfont() : -1, field->textfont()};
 }
 
 class RealDialogs : public ::testing::Test {
@@ -209,10 +231,9 @@ TEST_F(RealDialogs, ReplaceQuestionShowsALongPathWholeAndEnterKeepsTheFile) {
         "/a-rather-long-folder-name-that-a-player-might-really-use/another-quite-long-subfolder-for-puzzles";
     const TDialogText question = "The file\n" + QuotedPath("/tmp" + folders + folders + folders + "/week-12.png") +
                                  "\nalready exists! Do you want to replace it?";
-    Fl::add_timeout(0.0, ReadShownText);
     int answer;
     {
-        TAnswerLater press("PlarnPuzzle - Question", "Return");
+        TAnswerLater press("PlarnPuzzle - Question", "Return", "", NextBoxRead());
         answer = AskYesNo(question, 0, 0);
     }
     EXPECT_EQ(answer, 0);
@@ -230,8 +251,7 @@ TEST_F(RealDialogs, ReplaceQuestionShowsALongPathWholeAndEnterKeepsTheFile) {
 TEST_F(RealDialogs, NoticeShortensAPathTooLongForTheDesktop) {
     std::string path = "/tmp/start-of-the-path";
     for (int i = 0; i < 2000; ++i) path += "/a-folder-in-the-middle";
-    Fl::add_timeout(0.0, ReadShownText);
-    TAnswerLater press("PlarnPuzzle - Notice", "Return");
+    TAnswerLater press("PlarnPuzzle - Notice", "Return", "", NextBoxRead());
     ShowNoticeBox("This file wasn't found:\n" + QuotedPath(path + "/the-name.png"), 0);
     EXPECT_TRUE(shownText.fits);
     EXPECT_EQ(shownText.text.rfind("This file wasn't found:\n\"/tmp/start-of-the-path/", 0), 0u) << shownText.text;
@@ -239,29 +259,137 @@ TEST_F(RealDialogs, NoticeShortensAPathTooLongForTheDesktop) {
     EXPECT_EQ(shownText.text.substr(shownText.text.size() - 14), "/the-name.png\"");
 }
 
-// Paths longer than the chooser holds never reach it: a pasted one is refused with a notice and
-// the chooser goes on; with a HOME too long for its favorites menu it opens all the same.
+// Paths longer than the chooser holds never reach it: a pasted one, and one double-clicked in its
+// list, are refused with a notice and the chooser goes on. A HOME too long for its favorites menu
+// is not added to it, stays the program's HOME while the chooser is open, and a typed "~/" means it.
 TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
     char pattern[] = "/tmp/plarn-deep-XXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
+    // The toolkit keeps its favorites in the home folder, which it writes as the program ends.
+    static std::string made;
+    made = pattern;
+    std::atexit([] { std::filesystem::remove_all(made); });
     std::string deep = pattern, kept = std::getenv("HOME"), title = "Open a deep picture";
+    setenv("HOME", pattern, 1);
     for (int i = 0; i < 22; ++i) deep += "/" + std::string(99, 'd');
     std::filesystem::create_directories(deep);
     fl_open_display();
     Fl::copy(deep.c_str(), static_cast<int>(deep.size()), 1);
-    Fl::add_timeout(0.0, ReadShownText);
+    auto refused = [&] { return shownText.text.find("This path is too long!") == 0; };
+    auto noticeGone = [](std::function<bool()> read) {
+        return [read] { return read() && !WindowShown("PlarnPuzzle - Notice"); };
+    };
     {
-        TAnswerLater paste(title, "Escape", "key ctrl+v"), notice("PlarnPuzzle - Notice", "Return");
+        auto read = NextBoxRead();
+        TAnswerLater paste(title, "Escape", "key ctrl+v", noticeGone(read)), notice("PlarnPuzzle - Notice", "Return", "", read);
         EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, ""), "");
     }
-    EXPECT_NE(shownText.text.find("too long"), std::string::npos) << shownText.text;
-    setenv("HOME", deep.substr(0, 1222).c_str(), 1);  // twelve folders deep
+    EXPECT_TRUE(refused()) << shownText.text;
+    // Twenty folders deep the chooser holds the path; the one folder in it makes it too long.
+    const std::string folder = deep.substr(0, std::strlen(pattern) + 2000);
+    shownText.text.clear();
     {
-        TAnswerLater cancel(title, "Escape");
-        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, ""), "");
+        auto read = NextBoxRead();
+        TAnswerLater click(title, "Escape",
+                           "search --onlyvisible --name '^" + title + "$' mousemove --window %1 40 76 click --repeat 2 --delay 80 1",
+                           noticeGone(read)),
+            notice("PlarnPuzzle - Notice", "Return", "", read);
+        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, folder + "/"), "");
     }
-    EXPECT_EQ(std::getenv("HOME"), deep.substr(0, 1222));
+    EXPECT_TRUE(refused()) << shownText.text;
+    const std::string home = deep.substr(0, 1222);  // twelve folders deep
+    setenv("HOME", home.c_str(), 1);
+    // Nor does the home folder go into the favorites menu, where it would end every later chooser.
+    {
+        auto read = NextBoxRead();
+        TAnswerLater add(title, "Escape", "key alt+a", noticeGone(read)), notice("PlarnPuzzle - Notice", "Return", "", read);
+        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, home + "/"), "");
+    }
+    EXPECT_NE(shownText.text.find("too long for the favorites"), std::string::npos) << shownText.text;
+    shownChooser.title = title;
+    Fl::add_timeout(0.0, ReadShownChooser);
+    std::string path;
+    {
+        TAnswerLater type(title, "Return", "type --delay 40 '~/name.png'");
+        path = AskForFilePath(title, "Image-files:jpg,png,bmp;", 1, "");
+    }
+    EXPECT_EQ(path, home + "/name.png");
+    EXPECT_EQ(shownChooser.home, home);
+    EXPECT_EQ(std::getenv("HOME"), home);
     setenv("HOME", kept.c_str(), 1);
+}
+
+// Whether the face (the toolkit's number) has every letter of the UTF-8 text but control ones.
+std::vector<unsigned> LettersOf(const std::string& utf8) {
+    std::vector<unsigned> letters;
+    for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
+        int length = 0;
+        letters.push_back(fl_utf8decode(p, end, &length));
+        p += std::max(length, 1);
+    }
+    return letters;
+}
+
+bool FaceHasLetters(int font, const std::string& utf8) {
+    fl_font(font, 14);
+    for (unsigned letter : LettersOf(utf8))
+        if (letter >= 0x20 && (letter < 0x7F || letter >= 0xA0) &&
+            !XftCharExists(fl_display, static_cast<XftFont*>(fl_xftfont), letter))
+            return false;
+    return true;
+}
+
+// Names in Japanese among the game's words: every letter is drawn in a face that has it, the
+// usual face for what it has and a fallback face for the rest, run by run; an invalid byte of a
+// path (here 0x80) stays in the usual face. Two such boxes in a row, each measured run by run.
+// The chooser shows the names in one face that has all their letters, where one is installed.
+TEST_F(RealDialogs, BoxesDrawEveryLetterInAFaceThatHasIt) {
+    fl_open_display();
+    const std::string photos = "\xe5\x86\x99\xe7\x9c\x9f", puzzle = "\xe3\x83\x91\xe3\x82\xba\xe3\x83\xab";
+    const auto runs = BoxTextRuns(DialogPath(photos + "/" + puzzle + "\x80.png").Utf8());
+    ASSERT_EQ(runs.size(), 4u);
+    const std::vector<std::string> texts = {photos, "/", puzzle, "\xc2\x80.png"};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].text, texts[i]);
+        EXPECT_TRUE(FaceHasLetters(runs[i].font, runs[i].text)) << i;
+    }
+    EXPECT_EQ(runs[1].font, FL_HELVETICA);
+    EXPECT_EQ(runs[3].font, FL_HELVETICA);
+    for (const TDialogText& text :
+         {"This picture can't be loaded:\n" + QuotedPath("/home/ann/" + photos + "/\xe5\xa3\x8a\xe3\x82\x8c\xe3\x81\x9f.jpg"),
+          "The file\n" + QuotedPath("/home/ann/" + photos + "/" + puzzle + ".png") +
+              "\nalready exists! Do you want to replace it?"}) {
+        shownText.fits = false;
+        {
+            TAnswerLater press("PlarnPuzzle - Notice", "Return", "", NextBoxRead());
+            ShowNoticeBox(text, 0);
+        }
+        EXPECT_EQ(shownText.text, text.Utf8());
+        EXPECT_TRUE(shownText.fits);
+    }
+    char pattern[] = "/tmp/plarn-names-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    std::filesystem::create_directory(std::string(pattern) + "/" + photos);
+    std::ofstream(std::string(pattern) + "/" + puzzle + ".png") << "x";
+    shownChooser.title = "Open a named picture";
+    Fl::add_timeout(0.0, ReadShownChooser);
+    {
+        TAnswerLater cancel(shownChooser.title, "Escape");
+        AskForFilePath(shownChooser.title, "Image-files:jpg,png,bmp;", 0, std::string(pattern) + "/");
+    }
+    // Whether one installed face has every letter on view, asked of the font configuration.
+    const std::string shown = shownChooser.name + photos + "/" + puzzle + ".png";
+    FcCharSet* letters = FcCharSetCreate();
+    for (unsigned letter : LettersOf(shown)) FcCharSetAddChar(letters, letter);
+    FcPattern* wanted = FcPatternBuild(nullptr, FC_CHARSET, FcTypeCharSet, letters, nullptr);
+    FcObjectSet* family = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* having = FcFontList(nullptr, wanted, family);
+    EXPECT_EQ(FaceHasLetters(shownChooser.listFont, shown), having->nfont > 0);
+    EXPECT_EQ(shownChooser.fieldFont, shownChooser.listFont);
+    FcFontSetDestroy(having);
+    FcObjectSetDestroy(family);
+    FcPatternDestroy(wanted);
+    FcCharSetDestroy(letters);
     std::filesystem::remove_all(pattern);
 }
 
