@@ -17,6 +17,9 @@ const char kSaveFailedNotice[] = "The ini-file with your personal\nconfiguration
 const long long kMaxFileBytes = 1 << 20;
 
 bool loaded = false;
+// The path start-up fixed, or empty before: whatever happens to HOME later, the end writes where
+// the start read and locked.
+std::string fixedPath;
 // The file at the path as this run last read it, kept it aside or wrote it. Anything else found
 // there at the end was put there or changed by someone else (the player, who put a file kept
 // aside back; a second game where no lock holds): it stays, and this run's state goes beside it.
@@ -96,7 +99,13 @@ void NoteRefusedWindowSize(int savedW, int savedH, int maxW, int maxH) {
     refusedAgain = "To use it again on a larger desktop";
 }
 
-std::string ConfigurationPath() { return GetSpecialDirectory("Home") + ".PlarnPuzzle.ini"; }
+std::string ConfigurationPath() { return fixedPath.empty() ? GetSpecialDirectory("Home") + ".PlarnPuzzle.ini" : fixedPath; }
+
+std::string FixConfigurationPath() {
+    fixedPath.clear();
+    fixedPath = ConfigurationPath();
+    return fixedPath;
+}
 
 bool ConfigurationSizeSane() {
     long long size = GetFileByteSize(ConfigurationPath());
@@ -117,11 +126,12 @@ int WriteConfigurationFile(const std::string& path, const std::vector<std::strin
 }
 
 void RemoveLeftoversOfSaves() {
-    // Beside the file, and beside the one its link leads to, where its saves are written.
+    // Beside the file, and beside the one its link leads to, where its saves are written; never
+    // that file itself, whatever its name.
     const std::string path = ConfigurationPath(), target = FollowSymbolicLinks(path);
     const std::string folder = path.substr(0, path.rfind('/') + 1), targetFolder = target.substr(0, target.rfind('/') + 1);
-    RemoveLeftoverTemporaryFiles(folder);
-    if (targetFolder != folder) RemoveLeftoverTemporaryFiles(targetFolder);
+    RemoveLeftoverTemporaryFiles(folder, target);
+    if (targetFolder != folder) RemoveLeftoverTemporaryFiles(targetFolder, target);
 }
 
 TStreamPtr OpenConfigurationForReading() {

@@ -9,8 +9,11 @@
 #include "core/layer/Streams.h"
 #include "core/puzzle/PuzzleState.h"
 
-// The file's path: the home directory followed by ".PlarnPuzzle.ini".
+// The file's path: the home directory followed by ".PlarnPuzzle.ini", as FixConfigurationPath
+// found it once it was called.
 std::string ConfigurationPath();
+// For start-up, before the file is locked or read: fixes its path for the rest of the run. The path.
+std::string FixConfigurationPath();
 // The file's lines (without line ends) for the game's current state.
 std::vector<std::string> ConfigurationLines();
 // Writes the lines to path through a temporary file in the same folder that replaces the old

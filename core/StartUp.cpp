@@ -40,7 +40,7 @@ const char kAlreadyRunningNotice[] =
 // its end keeps a file that another game saved meanwhile. With the lock held, no save of another
 // game is under way: what a save killed mid-way left behind can go.
 void EndIfAlreadyRunning() {
-    const int lock = HoldLockWhileRunning(ConfigurationPath() + ".lock");
+    const int lock = HoldLockWhileRunning(FixConfigurationPath() + ".lock");
     if (lock == 1) RemoveLeftoversOfSaves();
     if (lock != 0) return;
     ShowNoticeBox(kAlreadyRunningNotice, 0);

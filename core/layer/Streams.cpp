@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -45,8 +47,13 @@ std::map<std::string, EmbeddedEntry>& EmbeddedTable() {
 // is odd while the name changes, and a name read between two equal even numbers is whole.
 std::atomic<unsigned> unfinishedSequence{0};
 std::atomic<char> unfinishedName[PATH_MAX];
+// Holds the lock on that file, which tells the clean-up of another game's start that a save is
+// writing it; -1 when none is held.
+int unfinishedHold = -1;
 
-void NoteUnfinishedFile(const std::string& name) {
+void NoteUnfinishedFile(const std::string& name, int hold = -1) {
+    if (unfinishedHold >= 0) close(unfinishedHold);
+    unfinishedHold = hold;
     const unsigned sequence = unfinishedSequence.load(std::memory_order_relaxed);
     unfinishedSequence.store(sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
@@ -77,6 +84,16 @@ void NoteSaveError(int error, bool creating) {
         case ENOENT: case ENOTDIR: NoteSaveProblem(TSaveProblem::NoFolder); break;
         default: NoteSaveProblem(TSaveProblem::Other, error);
     }
+}
+
+// A system error while the file written (beside the one it replaces, or to be given a name) takes
+// its place: a file that is gone from a folder that is there was removed by someone else.
+void NoteFinishError(int error, const std::string& written, bool creating) {
+    struct stat st;
+    const std::string folder = written.substr(0, written.rfind('/') + 1);
+    if (error == ENOENT && lstat(written.c_str(), &st) != 0 && stat(folder.empty() ? "." : folder.c_str(), &st) == 0)
+        NoteSaveProblem(TSaveProblem::NewFileRemoved);
+    NoteSaveError(error, creating);
 }
 
 // Appends everything left in a FILE; false (and nothing kept) past the cap. A file that shrinks
@@ -514,7 +531,8 @@ std::string FollowSymbolicLinks(const std::string& path) {
 
 bool TFileStamp::operator==(const TFileStamp& o) const {
     return there == o.there && device == o.device && inode == o.inode && size == o.size &&
-           modifiedSeconds == o.modifiedSeconds && modifiedNanoseconds == o.modifiedNanoseconds;
+           modifiedSeconds == o.modifiedSeconds && modifiedNanoseconds == o.modifiedNanoseconds &&
+           changedSeconds == o.changedSeconds && changedNanoseconds == o.changedNanoseconds;
 }
 
 TFileStamp StampOfFile(const std::string& path) {
@@ -527,6 +545,8 @@ TFileStamp StampOfFile(const std::string& path) {
     stamp.size = st.st_size;
     stamp.modifiedSeconds = st.st_mtim.tv_sec;
     stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    stamp.changedSeconds = st.st_ctim.tv_sec;
+    stamp.changedNanoseconds = st.st_ctim.tv_nsec;
     return stamp;
 }
 
@@ -548,9 +568,9 @@ TSaveTarget CheckSaveTarget(const std::string& path) {
     // A folder, a device, a pipe or a socket is never replaced by a file.
     if (!S_ISREG(st.st_mode)) return TSaveTarget::NotAFile;
     // Opening for writing without truncating changes nothing and asks exactly whether the player
-    // may write the file (a read-only disk included); a pipe put there meanwhile does not block it.
+    // may write the file (a read-only disk first); a pipe put there meanwhile does not block it.
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return TSaveTarget::ReadOnlyFile;
+    if (fd < 0) return errno == EROFS ? TSaveTarget::ReadOnlyDisk : TSaveTarget::ReadOnlyFile;
     close(fd);
     return TSaveTarget::WritableFile;
 }
@@ -576,8 +596,10 @@ std::string CreateTemporaryIn(const std::string& folder, mode_t mode, int& error
         const int fd = open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         error = errno;
         if (fd >= 0) {
-            NoteUnfinishedFile(beside);
-            close(fd);
+            // Held locked until it takes its name or is removed (where the file system has no
+            // locks, the clean-up goes by the file's age alone).
+            flock(fd, LOCK_EX | LOCK_NB);
+            NoteUnfinishedFile(beside, fd);
             return beside;
         }
         if (error != EEXIST) break;
@@ -592,6 +614,7 @@ std::string BeginReplacingFile(const std::string& path) {
     const TSaveTarget found = CheckSaveTarget(target);
     if (found == TSaveTarget::NotAFile) NoteSaveProblem(TSaveProblem::NotAFile);
     if (found == TSaveTarget::ReadOnlyFile) NoteSaveProblem(TSaveProblem::FileReadOnly);
+    if (found == TSaveTarget::ReadOnlyDisk) NoteSaveProblem(TSaveProblem::ReadOnlyDisk);
     if (found != TSaveTarget::Nothing && found != TSaveTarget::WritableFile) return std::string();
     const bool exists = found == TSaveTarget::WritableFile;
     // In the same folder: a rename works only within one file system.
@@ -628,10 +651,10 @@ int FinishReplacingFile(const std::string& path, const std::string& written, boo
         // where it may not, the player's own new file is as good.
         [[maybe_unused]] const int owned = chown(written.c_str(), st.st_uid, st.st_gid);
         complete = chmod(written.c_str(), st.st_mode & 0777) == 0;
-        if (!complete) NoteSaveError(errno, false);
+        if (!complete) NoteFinishError(errno, written, false);
     }
     const bool replaced = complete && RenamePath(written, target);
-    if (complete && !replaced) NoteSaveError(errno, true);
+    if (complete && !replaced) NoteFinishError(errno, written, true);
     if (!replaced) RemoveFile(written);
     NoteUnfinishedFile("");
     return replaced ? 1 : 0;
@@ -644,7 +667,7 @@ std::string FinishNewFileAs(const std::string& written, const std::string& name,
     const std::string given = complete ? RenameToFreeName(written, name, &failure) : std::string();
     const int error = errno;
     if (failure == TRenameFailure::NoFreeName) NoteSaveProblem(TSaveProblem::NoFreeName);
-    if (failure != TRenameFailure::None) NoteSaveError(error, true);
+    if (failure != TRenameFailure::None) NoteFinishError(error, written, true);
     if (given.empty()) RemoveFile(written);
     NoteUnfinishedFile("");
     return given;
@@ -654,7 +677,7 @@ TSaveProblem LastSaveProblem() { return saveProblem; }
 
 std::string LastSaveProblemSystemText() { return saveProblemError != 0 ? strerror(saveProblemError) : ""; }
 
-int RemoveLeftoverTemporaryFiles(const std::string& folder) {
+int RemoveLeftoverTemporaryFiles(const std::string& folder, const std::string& keep) {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return 0;
     // Only a name this game makes: the prefix, a number as it is written, the suffix.
@@ -667,12 +690,24 @@ int RemoveLeftoverTemporaryFiles(const std::string& folder) {
             TemporaryName(unsigned(std::stoul(digits))) == name)
             names.push_back(name);
     }
+    struct stat kept;
+    const bool keeping = !keep.empty() && stat(keep.c_str(), &kept) == 0;
+    // A save writes its file within moments; one untouched for a minute was left by a save that
+    // ended, unless its lock says a save still holds it.
+    const time_t settled = time(nullptr) - 60;
     int removed = 0;
     for (const std::string& name : names) {
-        struct stat st;
-        if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == geteuid() && unlinkat(dirfd(dir), name.c_str(), 0) == 0)
+        struct stat st, held;
+        if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_nlink != 1 || st.st_uid != geteuid() || st.st_mtim.tv_sec > settled ||
+            (keeping && st.st_dev == kept.st_dev && st.st_ino == kept.st_ino))
+            continue;
+        const int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        if (fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && unlinkat(dirfd(dir), name.c_str(), 0) == 0)
             ++removed;
+        close(fd);
     }
     closedir(dir);
     return removed;

@@ -82,11 +82,13 @@ std::string RenameToFreeName(const std::string& from, const std::string& to, TRe
 // made yet (a dotfile manager's); path itself when it is no link, or its links go round in a loop.
 std::string FollowSymbolicLinks(const std::string& path);
 // What the file system says of the file at a path, links followed: whether anything is there, and
-// its device, inode, size and modification time. An equal stamp later means the same file, unchanged.
+// its device, inode, size, modification time and change time. An equal stamp later means the same
+// file, unchanged: the change time cannot be put back, so it shows an edit in place whose
+// modification time was.
 struct TFileStamp {
     bool there = false;
     unsigned long long device = 0, inode = 0;
-    long long size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+    long long size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0, changedSeconds = 0, changedNanoseconds = 0;
     bool operator==(const TFileStamp& o) const;
     bool operator!=(const TFileStamp& o) const { return !(*this == o); }
 };
@@ -96,9 +98,9 @@ TFileStamp StampOfFile(const std::string& path);
 // a built-in file.
 bool IsSameFile(const std::string& a, const std::string& b);
 // What saving at a path finds there, links followed: nothing, a regular file the player may write,
-// something that is not a regular file (a folder, a device, a pipe, a socket, a built-in file), or
-// a file the player may not write.
-enum class TSaveTarget { Nothing, WritableFile, NotAFile, ReadOnlyFile };
+// something that is not a regular file (a folder, a device, a pipe, a socket, a built-in file), a
+// file the player may not write, or a file on a disk that may only be read.
+enum class TSaveTarget { Nothing, WritableFile, NotAFile, ReadOnlyFile, ReadOnlyDisk };
 TSaveTarget CheckSaveTarget(const std::string& path);
 // Saving over a file keeps what writing into it would keep. The path to write the new content of
 // the file at path to: a new file beside it (links followed), which FinishReplacingFile puts in
@@ -118,16 +120,21 @@ std::string FinishNewFileAs(const std::string& written, const std::string& name,
 // Why the last save begun with BeginReplacingFile or BeginNewFileBeside failed, as the player can
 // act on it: its folder is missing or may not be written, the file may not be written or is no
 // regular file, the disk is full or read-only, a link leads into a folder that is missing, every
-// name is taken, or something else (for which the system's own words are given).
+// name is taken, the new file was removed by someone else before it took its place, or something
+// else (for which the system's own words are given).
 enum class TSaveProblem {
-    None, NoFolder, FolderReadOnly, FileReadOnly, NotAFile, NoRoom, ReadOnlyDisk, LinkIntoNowhere, NoFreeName, Other
+    None, NoFolder, FolderReadOnly, FileReadOnly, NotAFile, NoRoom, ReadOnlyDisk, LinkIntoNowhere, NoFreeName,
+    NewFileRemoved, Other
 };
 TSaveProblem LastSaveProblem();
 std::string LastSaveProblemSystemText();
-// Removes the files a save killed mid-way left in folder: only names of the temporary form
-// BeginReplacingFile uses, regular files, owned by this user. For a start that holds the lock on
-// what is saved there, so no save of another run is under way. How many it removed.
-int RemoveLeftoverTemporaryFiles(const std::string& folder);
+// Removes the files a save killed mid-way left in folder, and only what surely is one: a name of
+// the temporary form BeginReplacingFile uses; a regular file (no link, no folder) with no second
+// name, owned by this user; not the file keep names (the configuration a link leads to may bear
+// such a name); unchanged for a minute, and not held by a save under way (each save holds a lock on
+// its file from its creation to its rename), since a game of another home may save into a folder
+// shared through links. How many it removed.
+int RemoveLeftoverTemporaryFiles(const std::string& folder, const std::string& keep = std::string());
 // After the content at written (from BeginReplacingFile) is complete, on the disk and closed:
 // puts it in path's place with the old file's owner and permission bits; 1 when path holds it.
 // When it is not complete or cannot be moved, the file beside is removed and path stays.

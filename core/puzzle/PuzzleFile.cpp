@@ -99,6 +99,7 @@ std::string ReasonNotToSaveAs(const std::string& path) {
     switch (CheckSaveTarget(path)) {
         case TSaveTarget::NotAFile: return WhySaveFailed(TSaveProblem::NotAFile);
         case TSaveTarget::ReadOnlyFile: return WhySaveFailed(TSaveProblem::FileReadOnly);
+        case TSaveTarget::ReadOnlyDisk: return WhySaveFailed(TSaveProblem::ReadOnlyDisk);
         default: return "";
     }
 }

@@ -349,6 +349,7 @@ std::string WhySaveFailed(TSaveProblem problem) {
         case TSaveProblem::ReadOnlyDisk: return "Its disk may only be read.";
         case TSaveProblem::LinkIntoNowhere: return "It is a link into a folder that doesn't exist.";
         case TSaveProblem::NoFreeName: return "Every name for it is taken.";
+        case TSaveProblem::NewFileRemoved: return "Another program removed the new file\nbefore it could take its place.";
         default: break;
     }
     const std::string system = LastSaveProblemSystemText();

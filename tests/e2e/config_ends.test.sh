@@ -116,6 +116,7 @@ check "some kills came after the write" test "$news" -gt 0
 # stays at the end, and this game's state is kept beside it, with a notice.
 rm -f "$home"/.PlarnPuzzle*
 for n in $(seq -w 0 99); do : >"$home/.PlarnPuzzle-$n.tmp"; done
+touch -d "2 minutes ago" "$home"/.PlarnPuzzle-*.tmp   # left by saves that ended a while ago
 : >"$home/.PlarnPuzzle-1.tmp"
 sed "s#^incbin::medien/Reihe1/Rose.jpg\$#$home/pic.jpg#" "$old" >"$home/player.ini"
 cp "$home/player.ini" "$ini"
