@@ -12,6 +12,7 @@
 
 #include "core/Configuration.h"
 #include "core/PictureCatalogue.h"
+#include "core/layer/LeftoverFiles.h"
 #include "tests/core/GameState.h"
 #include "tests/support/ChildProcess.h"
 
@@ -77,8 +78,7 @@ std::vector<std::string> With(std::vector<std::string> l, int n, const std::stri
 uint8_t Load(const std::string& text) {
     FreshObjects();
     WriteText(IniPath(), text);
-    OpenAsStartUpDoes();
-    return LoadConfiguration();
+    return LoadAsStartUpDoes();
 }
 
 // The state of a start without a usable file.
@@ -286,8 +286,9 @@ TEST_F(ConfigurationTest, AWindowTooLargeForTheDesktopIgnoresTheWholeFileAndTheR
     std::vector<std::string> lines = With(With(RoseLines(), 1, "1300"), 2, "975");
     WriteText(IniPath(), Join(lines));
     // 1280 x 1024 allows 1200 x 960 at most.
-    EXPECT_FALSE(OpenAsStartUpDoes(1280, 1024));
-    EXPECT_EQ(LoadConfiguration(), 0);
+    const TWindowChoice choice = OpenSavedConfiguration(1280, 1024);
+    EXPECT_FALSE(choice.savedAccepted);
+    EXPECT_EQ(LoadConfiguration(choice.refused), 0);
     ExpectDefaults();
     SaveConfiguration();
     // The current window, the slider's start, a puzzle never cut and a fresh 6 x 4 grid.

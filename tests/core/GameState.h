@@ -142,6 +142,11 @@ inline bool OpenAsStartUpDoes(int desktopW = 1920, int desktopH = 1080) {
     return OpenSavedConfiguration(desktopW, desktopH).savedAccepted;
 }
 
+// Opens and reads the file as start-up does, told why the window's choice ignored it, if it did.
+inline uint8_t LoadAsStartUpDoes(int desktopW = 1920, int desktopH = 1080) {
+    return LoadConfiguration(OpenSavedConfiguration(desktopW, desktopH).refused);
+}
+
 // A puzzle cut from a picture as the menu cuts it: shown in the preview, a grid for the slider
 // index laid over it and copied by the puzzle.
 inline void CutPuzzle(const std::string& picture, int index) {

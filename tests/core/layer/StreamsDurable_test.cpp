@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/layer/Streams.h"
+#include "core/layer/ReplacingFiles.h"
 #include "tests/support/ChildProcess.h"
 
 // A file system that cannot rename without replacing, when asked: the game must take its second way.

@@ -1,5 +1,6 @@
 // Streams over files and embedded files, text lines, and path queries.
-#include "core/layer/Streams.h"
+#include "core/layer/LeftoverFiles.h"
+#include "core/layer/ReplacingFiles.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -205,15 +206,15 @@ TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeft
     ASSERT_EQ(unlink(Path(".PlarnPuzzle-100.tmp").c_str()) + unlink(Path(".PlarnPuzzle-101.tmp").c_str()) +
                   unlink(Path(".PlarnPuzzle-103.tmp").c_str()) + unlink(Path(".PlarnPuzzle-106.tmp").c_str()),
               0);
-    const std::string written = BeginReplacingFile(Path("mine"));
+    const std::string written = BeginReplacingFile(Path("mine")).path;
     EXPECT_EQ(written, Path(".PlarnPuzzle-100.tmp"));
-    EXPECT_EQ(FinishReplacingFile(Path("mine"), written, true), 1);
+    EXPECT_FALSE(FinishReplacingFile(Path("mine"), written, {}).Failed());
     ASSERT_EQ(symlink("mine", Path(".PlarnPuzzle-100.tmp").c_str()) + mkdir(Path(".PlarnPuzzle-101.tmp").c_str(), 0700) +
                   chown(Path(".PlarnPuzzle-102.tmp").c_str(), 65534, 65534) +
                   link(Path("second name").c_str(), Path(".PlarnPuzzle-103.tmp").c_str()),
               0);
     WriteRaw(".PlarnPuzzle-105.tmp", "now");
-    const std::string underWay = BeginReplacingFile(Path("mine"));
+    const std::string underWay = BeginReplacingFile(Path("mine")).path;
     EXPECT_EQ(underWay, Path(".PlarnPuzzle-106.tmp"));
     age(".PlarnPuzzle-106.tmp");
     EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir + "/", Path(".PlarnPuzzle-104.tmp")), 100);
@@ -222,7 +223,6 @@ TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeft
     EXPECT_EQ(left, others);
     // Removed meanwhile, the save's file cannot take its place, and the reason says so.
     ASSERT_EQ(unlink(underWay.c_str()), 0);
-    EXPECT_EQ(FinishReplacingFile(Path("mine"), underWay, true), 0);
-    EXPECT_EQ(LastSaveProblem(), TSaveProblem::NewFileRemoved);
+    EXPECT_EQ(FinishReplacingFile(Path("mine"), underWay, {}).problem, TSaveProblem::NewFileRemoved);
     EXPECT_EQ(ReadRaw("mine"), "");
 }
