@@ -4,7 +4,9 @@
 #include "core/PictureCatalogue.h"
 #include "core/Utilities.h"
 #include "core/layer/Dialogs.h"
+#include "core/layer/FileStamps.h"
 #include "core/layer/Input.h"
+#include "core/layer/LeftoverFiles.h"
 #include "core/layer/Numbers.h"
 #include "core/puzzle/TPuzzle.h"
 #include "ui/TImagePreview.h"
@@ -17,6 +19,9 @@ const char kSaveFailedNotice[] = "The ini-file with your personal\nconfiguration
 const long long kMaxFileBytes = 1 << 20;
 
 bool loaded = false;
+// The path start-up fixed, or empty before: whatever happens to HOME later, the end writes where
+// the start read and locked.
+std::string fixedPath;
 // The file at the path as this run last read it, kept it aside or wrote it. Anything else found
 // there at the end was put there or changed by someone else (the player, who put a file kept
 // aside back; a second game where no lock holds): it stays, and this run's state goes beside it.
@@ -24,8 +29,6 @@ TFileStamp lastSeen;
 // False when the file found at start was not used and could not be kept aside either: it is
 // the player's, so this run leaves it as it is instead of saving over it.
 bool mayReplaceFile = true;
-// Why start-up ignored the file, until it is kept aside, and how it can be used again.
-TDialogText refusedWhy, refusedAgain;
 
 // How a file kept aside as aside can take the configuration's place at path again: again says
 // what for ("To use it again on a larger desktop"). The names alone: both stand in one folder.
@@ -84,19 +87,21 @@ void StartFromDefaults() {
 
 }  // namespace
 
-void NoteRefusedWindowSize(int savedW, int savedH, int maxW, int maxH) {
+TFileRefusal RefusalOfWindowSize(int savedW, int savedH, int maxW, int maxH) {
     // No window at all is no size any desktop could take.
-    if (savedW <= 0 || savedH <= 0) {
-        refusedWhy = "is damaged";
-        refusedAgain = TDialogText();
-        return;
-    }
-    refusedWhy = "was saved for a window of " + IntToString(savedW) + " x " + IntToString(savedH) +
-                 " pixels,\nlarger than this desktop allows (" + IntToString(maxW) + " x " + IntToString(maxH) + ")";
-    refusedAgain = "To use it again on a larger desktop";
+    if (savedW <= 0 || savedH <= 0) return {"is damaged", TDialogText()};
+    return {"was saved for a window of " + IntToString(savedW) + " x " + IntToString(savedH) +
+                " pixels,\nlarger than this desktop allows (" + IntToString(maxW) + " x " + IntToString(maxH) + ")",
+            "To use it again on a larger desktop"};
 }
 
-std::string ConfigurationPath() { return GetSpecialDirectory("Home") + ".PlarnPuzzle.ini"; }
+std::string ConfigurationPath() { return fixedPath.empty() ? GetSpecialDirectory("Home") + ".PlarnPuzzle.ini" : fixedPath; }
+
+std::string FixConfigurationPath() {
+    fixedPath.clear();
+    fixedPath = ConfigurationPath();
+    return fixedPath;
+}
 
 bool ConfigurationSizeSane() {
     long long size = GetFileByteSize(ConfigurationPath());
@@ -109,19 +114,20 @@ std::vector<std::string> ConfigurationLines() {
     return lines;
 }
 
-int WriteConfigurationFile(const std::string& path, const std::vector<std::string>& lines) {
+TSaveOutcome WriteConfigurationFile(const std::string& path, const std::vector<std::string>& lines) {
     // Replaced as writing into it would: behind a link, with its permissions, or not at all.
-    const std::string written = BeginReplacingFile(path);
-    if (written.empty()) return 0;
-    return WriteLinesAndReplace(OpenFileForWriting(written), lines, written, path) ? 1 : 0;
+    const TSaveFile begun = BeginReplacingFile(path);
+    if (begun.path.empty()) return begun.outcome;
+    return WriteLinesAndReplace(OpenFileForWriting(begun.path), lines, begun.path, path);
 }
 
 void RemoveLeftoversOfSaves() {
-    // Beside the file, and beside the one its link leads to, where its saves are written.
+    // Beside the file, and beside the one its link leads to, where its saves are written; never
+    // that file itself, whatever its name.
     const std::string path = ConfigurationPath(), target = FollowSymbolicLinks(path);
-    const std::string folder = path.substr(0, path.rfind('/') + 1), targetFolder = target.substr(0, target.rfind('/') + 1);
-    RemoveLeftoverTemporaryFiles(folder);
-    if (targetFolder != folder) RemoveLeftoverTemporaryFiles(targetFolder);
+    const std::string folder = FolderOf(path), targetFolder = FolderOf(target);
+    RemoveLeftoverTemporaryFiles(folder, target);
+    if (targetFolder != folder) RemoveLeftoverTemporaryFiles(targetFolder, target);
 }
 
 TStreamPtr OpenConfigurationForReading() {
@@ -142,27 +148,30 @@ int SaveConfiguration() {
     const std::string path = ConfigurationPath();
     const TFileStamp now = StampOfFile(path);
     if (now.there && now != lastSeen) {
-        const std::string written = BeginNewFileBeside(path);
-        const std::string aside =
-            FinishNewFileAs(written, path + ".unused", WriteLinesToDisk(OpenFileForWriting(written), ConfigurationLines()));
+        const TSaveFile begun = BeginNewFileBeside(path);
+        const TSaveFile aside =
+            begun.path.empty() ? begun
+                               : FinishNewFileAs(begun.path, path + ".unused",
+                                                 WriteLinesToDisk(OpenFileForWriting(begun.path), ConfigurationLines()));
         TDialogText notice = "Your configuration file\n" + QuotedPath(path) +
                              "\nwas changed while this game ran, so it stays as it is.\nThis game's configuration ";
-        if (aside.empty())
-            notice += "couldn't be saved beside it.\n" + WhySaveFailed();
+        if (aside.path.empty())
+            notice += "couldn't be saved beside it.\n" + WhySaveFailed(aside.outcome);
         else
-            notice += "is kept as\n" + QuotedPath(aside) + "." + RenameBackHint(path, aside, "To use that one instead");
+            notice += "is kept as\n" + QuotedPath(aside.path) + "." +
+                      RenameBackHint(path, aside.path, "To use that one instead");
         ShowNoticeBox(notice, 0);
-    } else if (WriteConfigurationFile(path, ConfigurationLines())) {
+    } else if (const TSaveOutcome saved = WriteConfigurationFile(path, ConfigurationLines()); !saved.Failed()) {
         lastSeen = StampOfFile(path);
     } else {
-        ShowNoticeBox(kSaveFailedNotice + ("\n" + WhySaveFailed()), 0);
+        ShowNoticeBox(kSaveFailedNotice + ("\n" + WhySaveFailed(saved)), 0);
     }
     return 0;
 }
 
 bool ConfigurationLoaded() { return loaded; }
 
-uint8_t LoadConfiguration() {
+uint8_t LoadConfiguration(const TFileRefusal& refused) {
     TStreamPtr stream = ConfigReadStream;
     ConfigReadStream = nullptr;
     mayReplaceFile = true;
@@ -173,11 +182,9 @@ uint8_t LoadConfiguration() {
     bool sound = stream && ConfigurationSizeSane() && ReadPuzzleState(stream, d, TStateLayout::WithPictures);
     const bool unreadable = stream ? stream->error : ConfigurationSizeSane();
     CloseStreamObject(stream);
-    const TDialogText why = refusedWhy, again = refusedAgain;
-    refusedWhy = refusedAgain = TDialogText();
     if (!sound) {
-        if (!why.Bytes().empty())
-            KeepUnusedFileAside(why, again);
+        if (!refused.why.Bytes().empty())
+            KeepUnusedFileAside(refused.why, refused.again);
         else
             KeepUnusedFileAside(unreadable ? "couldn't be read" : "is damaged");
         StartFromDefaults();

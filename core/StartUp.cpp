@@ -40,7 +40,7 @@ const char kAlreadyRunningNotice[] =
 // its end keeps a file that another game saved meanwhile. With the lock held, no save of another
 // game is under way: what a save killed mid-way left behind can go.
 void EndIfAlreadyRunning() {
-    const int lock = HoldLockWhileRunning(ConfigurationPath() + ".lock");
+    const int lock = HoldLockWhileRunning(FixConfigurationPath() + ".lock");
     if (lock == 1) RemoveLeftoversOfSaves();
     if (lock != 0) return;
     ShowNoticeBox(kAlreadyRunningNotice, 0);
@@ -149,18 +149,20 @@ TWindowChoice OpenSavedConfiguration(int desktopW, int desktopH) {
         // largest window this desktop allows, as whole pixels.
         CloseStreamObject(ConfigReadStream);
         ConfigReadStream = nullptr;
-        NoteRefusedWindowSize(w, h, TruncateToInt(0.9375f * static_cast<float>(desktopW)),
-                              TruncateToInt(0.9375f * static_cast<float>(desktopH)));
+        c.refused = RefusalOfWindowSize(w, h, TruncateToInt(0.9375f * static_cast<float>(desktopW)),
+                                        TruncateToInt(0.9375f * static_cast<float>(desktopH)));
     }
     return c;
 }
 
 namespace {
-void ChooseAndOpenWindow() {
+// Why the saved file was ignored, if it was.
+TFileRefusal ChooseAndOpenWindow() {
     const TWindowChoice c = OpenSavedConfiguration(QueryDesktopWidth(), QueryDesktopHeight());
     ScaleX = c.scaleX;
     ScaleY = c.scaleY;
     OpenGraphicsWindow(c.width, c.height, 0, 60, 0);
+    return c.refused;
 }
 
 void FrameLoop() {
@@ -220,7 +222,7 @@ void Main() {
     BackgroundImage = LoadImageFromSource("incbin::medien/etc/Background.jpg", -1);
     if (!BackgroundImage) LayerFatalError("Unable to load incbin::medien/etc/Background.jpg");
     SetWindowBackdrop(BackgroundImage);
-    ChooseAndOpenWindow();
+    const TFileRefusal refused = ChooseAndOpenWindow();
     // 5.
     SetBackgroundClearColor(255, 255, 255);
     ScreenWidth = GetGraphicsWidth();
@@ -258,7 +260,7 @@ void Main() {
     ImagePaths.assign(2, "");
     GridPreview = std::make_shared<TGitterPreview>();
     // 14. The rest of the configuration file; a saved unfinished puzzle is cut here.
-    LaunchState = LoadConfiguration();
+    LaunchState = LoadConfiguration(refused);
     // A character typed during a fly-in opens the menu; the puzzle reaches it only through here.
     PuzzleMenuDoor = RunMainMenu;
     // 15. The intro, its music and clock start.

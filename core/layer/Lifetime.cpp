@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/layer/Streams.h"
+#include "core/layer/ReplacingFiles.h"
 
 namespace {
 

@@ -78,15 +78,21 @@ std::vector<std::string> PuzzleFileLines() {
 
 // The PNG, then the lines appended to it, written beside path and put in its place only when
 // whole: a failed save leaves no half-written file and whatever was at path untouched.
-bool WritePuzzleFile(const std::string& path, const TPixmapPtr& board) {
-    const std::string written = BeginReplacingFile(path);
-    if (written.empty()) return false;
-    TStreamPtr out;
-    if (EncodePixmapToPngFile(board, written, kPngCompression) == 1) {
-        const long long end = GetFileByteSize(written);
-        if (end >= 0 && end <= 0x7fffffff) out = OpenStreamFromUrl(written, 1, 1);
-        SetStreamPosition(out, static_cast<int>(end));
+TSaveOutcome WritePuzzleFile(const std::string& path, const TPixmapPtr& board) {
+    const TSaveFile begun = BeginReplacingFile(path);
+    if (begun.path.empty()) return begun.outcome;
+    const std::string& written = begun.path;
+    const TStreamPtr png = board ? OpenFileForWriting(written) : nullptr;
+    if (EncodePixmapToPngFile(board, png, kPngCompression) != 1) {
+        // A half-written picture would pass for a saved one: nothing of it stays.
+        const TSaveOutcome why = WhyWritingFailed(png);
+        if (png) RemoveFile(written);
+        return FinishReplacingFile(path, written, why);
     }
+    TStreamPtr out;
+    const long long end = GetFileByteSize(written);
+    if (end >= 0 && end <= 0x7fffffff) out = OpenStreamFromUrl(written, 1, 1);
+    SetStreamPosition(out, static_cast<int>(end));
     return WriteLinesAndReplace(out, PuzzleFileLines(), written, path);
 }
 
@@ -99,6 +105,7 @@ std::string ReasonNotToSaveAs(const std::string& path) {
     switch (CheckSaveTarget(path)) {
         case TSaveTarget::NotAFile: return WhySaveFailed(TSaveProblem::NotAFile);
         case TSaveTarget::ReadOnlyFile: return WhySaveFailed(TSaveProblem::FileReadOnly);
+        case TSaveTarget::ReadOnlyDisk: return WhySaveFailed(TSaveProblem::ReadOnlyDisk);
         default: return "";
     }
 }
@@ -173,10 +180,10 @@ int SavePuzzleFile() {
         AskYesNo("The file\n" + QuotedPath(path) + "\nalready exists! Do you want to replace it?", 0, 0) == 0)
         return Finish(0);
     DrawBoard();
-    const bool saved = WritePuzzleFile(path, CaptureScreenToPixmap(0, 0, ScreenWidth, ScreenHeight));
+    const TSaveOutcome saved = WritePuzzleFile(path, CaptureScreenToPixmap(0, 0, ScreenWidth, ScreenHeight));
     // The board must not reach the screen, saved or not.
     RedrawMenu();
-    if (!saved) return Refuse(notSaved + "\n" + WhySaveFailed());
+    if (saved.Failed()) return Refuse(notSaved + "\n" + WhySaveFailed(saved));
     return 0;
 }
 

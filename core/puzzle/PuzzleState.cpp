@@ -327,23 +327,23 @@ void ApplyStatePlay(const TPuzzleState& d, float ratio, TGridScale grid) {
     P.fertig = d.fertig;
 }
 
-bool WriteLinesToDisk(const TStreamPtr& out, const std::vector<std::string>& lines) {
+TSaveOutcome WriteLinesToDisk(const TStreamPtr& out, const std::vector<std::string>& lines) {
     bool ok = out != nullptr;
     for (size_t k = 0; ok && k < lines.size(); ++k) ok = WriteTextLine(out, lines[k]) == 1;
     ok = ok && FlushStreamToDisk(out) == 1;
     CloseStreamObject(out);
-    return ok && !out->error;
+    return ok && !out->error ? TSaveOutcome() : WhyWritingFailed(out);
 }
 
-bool WriteLinesAndReplace(const TStreamPtr& out, const std::vector<std::string>& lines,
-                          const std::string& written, const std::string& path) {
+TSaveOutcome WriteLinesAndReplace(const TStreamPtr& out, const std::vector<std::string>& lines,
+                                  const std::string& written, const std::string& path) {
     // The old file stays whole until the new one is wholly on the disk: a crash, a kill or a
     // full disk in between leaves the previous state rather than a cut-off one.
-    return FinishReplacingFile(path, written, WriteLinesToDisk(out, lines)) == 1;
+    return FinishReplacingFile(path, written, WriteLinesToDisk(out, lines));
 }
 
-std::string WhySaveFailed(TSaveProblem problem) {
-    switch (problem) {
+std::string WhySaveFailed(const TSaveOutcome& outcome) {
+    switch (outcome.problem) {
         case TSaveProblem::NoFolder: return "Its folder doesn't exist.";
         case TSaveProblem::FolderReadOnly: return "You may not write to its folder.";
         case TSaveProblem::FileReadOnly: return "You may not write to it.";
@@ -352,8 +352,9 @@ std::string WhySaveFailed(TSaveProblem problem) {
         case TSaveProblem::ReadOnlyDisk: return "Its disk may only be read.";
         case TSaveProblem::LinkIntoNowhere: return "It is a link into a folder that doesn't exist.";
         case TSaveProblem::NoFreeName: return "Every name for it is taken.";
+        case TSaveProblem::NewFileRemoved: return "Another program removed the new file\nbefore it could take its place.";
         default: break;
     }
-    const std::string system = LastSaveProblemSystemText();
+    const std::string system = outcome.SystemText();
     return system.empty() ? "It couldn't be written whole." : "The system says: " + system + ".";
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/layer/Images.h"
-#include "core/layer/Streams.h"
+#include "core/layer/ReplacingFiles.h"
 #include "core/puzzle/Grid.h"
 
 // The state read and checked but not yet in use.
@@ -76,11 +76,12 @@ void ApplyStateGridPreview(const TPuzzleState& state);
 void ApplyStatePlay(const TPuzzleState& state, float ratio = 1, TGridScale grid = TGridScale());
 
 // Writes the lines at the end of out (a file opened on written, from BeginReplacingFile), pushes it
-// to the disk and puts it in path's place: true when path now holds the whole new file.
-// Otherwise a file written beside it is removed and whatever was at path stays untouched.
-bool WriteLinesAndReplace(const TStreamPtr& out, const std::vector<std::string>& lines,
-                          const std::string& written, const std::string& path);
-// Writes the lines at the end of out, pushes them to the disk and closes it: true when all are there.
-bool WriteLinesToDisk(const TStreamPtr& out, const std::vector<std::string>& lines);
-// Why a save failed, as one line of a notice: by default the cause of the last failed save.
-std::string WhySaveFailed(TSaveProblem problem = LastSaveProblem());
+// to the disk and puts it in path's place: None when path now holds the whole new file.
+// Otherwise why not; a file written beside it is removed and whatever was at path stays untouched.
+TSaveOutcome WriteLinesAndReplace(const TStreamPtr& out, const std::vector<std::string>& lines,
+                                  const std::string& written, const std::string& path);
+// Writes the lines at the end of out, pushes them to the disk and closes it: None when all are
+// there, else why not.
+TSaveOutcome WriteLinesToDisk(const TStreamPtr& out, const std::vector<std::string>& lines);
+// Why a save failed, as one line of a notice.
+std::string WhySaveFailed(const TSaveOutcome& outcome);

@@ -1,26 +1,32 @@
 // The configuration file: what a run writes, what the next start restores (and with which code),
 // the files it refuses, and the writing that never leaves a half-written file behind.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <random>
+#include <utility>
 
 #include "core/Configuration.h"
 #include "core/PictureCatalogue.h"
+#include "core/layer/LeftoverFiles.h"
 #include "tests/core/GameState.h"
 #include "tests/support/ChildProcess.h"
 
 using namespace gamestate;
 
 // Every sync to the disk (of the file or folder with that inode) and every rename of this process,
-// in order, through to the system's own.
+// in order, through to the system's own. What another program does while a save is under way runs
+// once at the next sync.
 std::vector<std::string> diskLog;
+std::function<void()> meanwhile;
 extern "C" int fsync(int fd) {
     struct stat st;
     diskLog.push_back("sync " + (fstat(fd, &st) == 0 ? std::to_string(st.st_ino) : "?"));
+    if (std::function<void()> now = std::exchange(meanwhile, nullptr)) now();
     return reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"))(fd);
 }
 extern "C" int rename(const char* from, const char* to) noexcept {
@@ -49,34 +55,18 @@ std::string NotKeptNotice(const std::string& ini, const std::string& why, const 
            ".\nSo it stays as it is, and this game will not save\nits configuration when it ends.";
 }
 
-std::string Join(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
-    std::string text;
-    for (const std::string& l : lines) text += l + end;
-    return text;
+// Makes a file look left a minute ago and more.
+void Age(const std::string& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 61, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-// A 2 x 2 puzzle of the rose as a 1200 x 900 window saves it (the rose fitted into 960 x 720),
-// written by hand. Lines 1-9 header, 10-13 the puzzle's order, 14-37 the preview's, 38-55 the
-// puzzle's grid, 56 and 57 the pictures, 58-69 the pieces, 70-139 the preview's grid, 140 the
-// group count, 141 the group, 142 the finished flag.
-std::vector<std::string> RoseLines() {
-    std::vector<std::string> l = {"1200", "900", "7", "4", "24", "2", "6", "2", "4", "0", "1", "2", "3"};
-    for (int k = 0; k < 24; ++k) l.push_back(std::to_string(k));
-    for (const char* v : {"0", "0", "0", "350", "0", "720", "470", "0", "480", "360", "490", "720", "960", "0",
-                          "960", "370", "960", "720"})
-        l.push_back(v);
-    l.push_back(kRose);
-    l.push_back(kRose);
-    for (const char* v : {"200", "200", "0", "200", "700", "0", "673", "205", "0", "600", "450", "90.5"}) l.push_back(v);
-    for (int i = 0; i <= 6; ++i)
-        for (int j = 0; j <= 4; ++j) {
-            l.push_back(std::to_string(i * 160));
-            l.push_back(std::to_string(j * 180));
-        }
-    l.push_back("1");
-    l.push_back(",0/0,1/0,");
-    l.push_back("0");
-    return l;
+// The names of the game's temporary form in a folder.
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const std::string& name : FilesIn(folder))
+        if (name.rfind(".PlarnPuzzle-", 0) == 0) found.push_back(folder + "/" + name);
+    return found;
 }
 
 // Line n (1-based) replaced.
@@ -88,8 +78,7 @@ std::vector<std::string> With(std::vector<std::string> l, int n, const std::stri
 uint8_t Load(const std::string& text) {
     FreshObjects();
     WriteText(IniPath(), text);
-    OpenAsStartUpDoes();
-    return LoadConfiguration();
+    return LoadAsStartUpDoes();
 }
 
 // The state of a start without a usable file.
@@ -123,6 +112,9 @@ protected:
 TEST_F(ConfigurationTest, AHandWrittenPuzzleIsRestoredWithCode1) {
     // Also with LF line ends and whole numbers: the reader drops CRs and reads "200" as 200.
     ASSERT_EQ(Load(Join(RoseLines(), "\n")), 1);
+    // The end of the run writes it back line by line, in the game's own form.
+    SaveConfiguration();
+    EXPECT_EQ(ReadText(IniPath()), Join(RoseLines(true)));
     const TPuzzle& P = *CurrentPuzzle;
     ASSERT_TRUE(P.Bild);
     EXPECT_EQ(GetImageWidth(P.Bild), 960);
@@ -294,8 +286,9 @@ TEST_F(ConfigurationTest, AWindowTooLargeForTheDesktopIgnoresTheWholeFileAndTheR
     std::vector<std::string> lines = With(With(RoseLines(), 1, "1300"), 2, "975");
     WriteText(IniPath(), Join(lines));
     // 1280 x 1024 allows 1200 x 960 at most.
-    EXPECT_FALSE(OpenAsStartUpDoes(1280, 1024));
-    EXPECT_EQ(LoadConfiguration(), 0);
+    const TWindowChoice choice = OpenSavedConfiguration(1280, 1024);
+    EXPECT_FALSE(choice.savedAccepted);
+    EXPECT_EQ(LoadConfiguration(choice.refused), 0);
     ExpectDefaults();
     SaveConfiguration();
     // The current window, the slider's start, a puzzle never cut and a fresh 6 x 4 grid.
@@ -528,13 +521,28 @@ TEST_F(ConfigurationTest, AFileChangedWhileTheGameRunsStaysAndThisRunsStateIsKep
     SaveConfiguration();
     EXPECT_EQ(ScriptedDialogLog(), keptAs(""));
     EXPECT_EQ(ReadText(ini), player);
-    EXPECT_EQ(ReadText(ini + ".unused"), Join(ConfigurationLines()));
+    // Its counts, grids, pieces and groups stand, without the picture that is gone.
+    EXPECT_EQ(ReadText(ini + ".unused"), Join(With(With(RoseLines(true), 56, ""), 57, kRose)));
     // Saved into by a second game where no lock holds.
     WriteText(ini, other);
     UseScriptedDialogs({});
     SaveConfiguration();
     EXPECT_EQ(ScriptedDialogLog(), keptAs("-2"));
     EXPECT_EQ(ReadText(ini), other);
+    // Edited in place to as many bytes, its modification time put back.
+    FoundAtStart();
+    struct stat found, now;
+    stat(ini.c_str(), &found);
+    do {
+        std::fstream(ini, std::ios::in | std::ios::out | std::ios::binary) << "1300";
+        const timespec times[2] = {found.st_atim, found.st_mtim};
+        utimensat(AT_FDCWD, ini.c_str(), times, 0);
+        stat(ini.c_str(), &now);
+    } while (now.st_ctim.tv_sec == found.st_ctim.tv_sec && now.st_ctim.tv_nsec == found.st_ctim.tv_nsec);
+    UseScriptedDialogs({});
+    SaveConfiguration();
+    EXPECT_EQ(ScriptedDialogLog(), keptAs("-3"));
+    EXPECT_EQ(ReadText(ini), "1300" + other.substr(4));
     // As the player, under umask 027: kept beside a file of mode 0600 with that mode; in a home
     // that may not be written (where no lock can be made), nothing is kept, and the file stays.
     EXPECT_TRUE(HoldsAsOrdinaryUser([&](const std::string& dir) {
@@ -605,6 +613,49 @@ TEST_F(ConfigurationTest, SavingReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     RemoveFile(IniPath());
 }
 
+TEST_F(ConfigurationTest, AStartRemovesOnlyLeftoversOfSavesAndTheEndWritesWhereTheStartRead) {
+    ASSERT_EQ(LoadConfiguration(), 0);
+    // Two homes' configurations link into one folder, and this one's bears a temporary's name.
+    const std::string shared = Home() + "/shared", target = shared + "/.PlarnPuzzle-00.tmp";
+    const std::string here = Home() + "/.PlarnPuzzle-03.tmp", there = shared + "/.PlarnPuzzle-07.tmp";
+    mkdir(shared.c_str(), 0700);
+    ASSERT_EQ(symlink(target.c_str(), IniPath().c_str()), 0);
+    for (const std::string& file : {target, here, there}) WriteText(file, "mine"), Age(file);
+    RemoveLeftoversOfSaves();
+    EXPECT_EQ(Temporaries(Home()), std::vector<std::string>{});
+    EXPECT_EQ(Temporaries(shared), std::vector<std::string>{target});
+    // The other home's game starts while this one saves through the link: its clean-up leaves
+    // the file being written.
+    const auto othersStart = [&] {
+        for (const std::string& file : Temporaries(shared))
+            if (file != target) Age(file), RemoveLeftoverTemporaryFiles(shared + "/");
+    };
+    FoundAtStart();
+    meanwhile = othersStart;
+    SaveConfiguration();
+    EXPECT_TRUE(ScriptedDialogLog().empty());
+    EXPECT_EQ(ReadText(target).substr(0, 11), "1200\r\n900\r\n");
+    // Another program removes it meanwhile: the player is told so, and the file stays.
+    WriteText(target, "mine");
+    FoundAtStart();
+    meanwhile = [&] { RemoveFile(shared + "/.PlarnPuzzle-01.tmp"); };
+    SaveConfiguration();
+    EXPECT_EQ(ScriptedDialogLog(), std::vector<std::string>{kNotice +
+                                                            "\nAnother program removed the new file\nbefore it "
+                                                            "could take its place."});
+    EXPECT_EQ(ReadText(target), "mine");
+    // The end writes where the start locked and read, whatever HOME says by then.
+    EXPECT_TRUE(HoldsInChild([&] {
+        FixConfigurationPath();
+        FoundAtStart();
+        setenv("HOME", shared.c_str(), 1);
+        SaveConfiguration();
+        return ReadText(target).substr(0, 11) == "1200\r\n900\r\n" && GetPathKind(shared + "/.PlarnPuzzle.ini") == 0;
+    }));
+    std::filesystem::remove_all(shared);
+    RemoveFile(IniPath());
+}
+
 TEST_F(ConfigurationTest, WhenTheFileCannotBeWrittenThePlayerIsToldWhyAndTheOldFileStays) {
     ASSERT_EQ(LoadConfiguration(), 0);
     const std::string home = Home();
@@ -638,6 +689,27 @@ TEST_F(ConfigurationTest, WhenTheFileCannotBeWrittenThePlayerIsToldWhyAndTheOldF
         SaveConfiguration();
         return ScriptedDialogLog() == told("You may not write to its folder.");
     }));
+    // On a disk that may only be read, the player's file there or not, under either umask.
+    for (const mode_t mask : {022, 027}) {
+        char pattern[] = "/tmp/plarn_disk_XXXXXX";
+        const std::string disk = mkdtemp(pattern), old = disk + "/old/.PlarnPuzzle.ini";
+        mkdir((disk + "/old").c_str(), 0755);
+        mkdir((disk + "/new").c_str(), 0755);
+        WriteText(old, "old");
+        EXPECT_TRUE(HoldsOnReadOnlyDisk(disk, [&] {
+            umask(mask);
+            bool all = true;
+            for (const char* home : {"/old", "/new"}) {
+                setenv("HOME", (disk + home).c_str(), 1);
+                UseScriptedDialogs({});
+                FoundAtStart();
+                SaveConfiguration();
+                all = all && ScriptedDialogLog() == told("Its disk may only be read.");
+            }
+            return all && ReadText(old) == "old";
+        })) << std::oct << mask;
+        std::filesystem::remove_all(disk);
+    }
 }
 
 TEST_F(ConfigurationTest, AFullDiskKeepsTheOldFile) {
@@ -657,16 +729,13 @@ TEST_F(ConfigurationTest, AFullDiskKeepsTheOldFile) {
 }
 
 TEST_F(ConfigurationTest, AKillWhileWritingLeavesTheOldFileOrTheNewOneNeverAMix) {
-    ASSERT_EQ(LoadConfiguration(), 0);
+    const std::string seed = Join(RoseLines());
+    ASSERT_EQ(Load(seed), 1);
     // Two states whose files differ in size and content; long paths make each file several
     // write buffers long, so a kill can land between the writes of one file. Every round starts
     // from a third file, so only the writer can bring the other two.
-    ImagePaths[1] = std::string(6000, 'a');
-    const std::string a = Join(ConfigurationLines());
-    ImagePaths[1] = std::string(9000, 'b');
-    SetHorizontalBarValue(0, 20);
-    const std::string b = Join(ConfigurationLines());
-    const std::string seed = Join(RoseLines());
+    const std::string a = Join(With(RoseLines(true), 56, std::string(6000, 'a')));
+    const std::string b = Join(With(With(RoseLines(true), 56, std::string(9000, 'b')), 3, "20"));
     std::mt19937 random(8);
     int seenA = 0, seenB = 0;
     // Most kills fall within a few milliseconds of the start; should a busy machine never let the

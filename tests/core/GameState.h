@@ -142,6 +142,11 @@ inline bool OpenAsStartUpDoes(int desktopW = 1920, int desktopH = 1080) {
     return OpenSavedConfiguration(desktopW, desktopH).savedAccepted;
 }
 
+// Opens and reads the file as start-up does, told why the window's choice ignored it, if it did.
+inline uint8_t LoadAsStartUpDoes(int desktopW = 1920, int desktopH = 1080) {
+    return LoadConfiguration(OpenSavedConfiguration(desktopW, desktopH).refused);
+}
+
 // A puzzle cut from a picture as the menu cuts it: shown in the preview, a grid for the slider
 // index laid over it and copied by the puzzle.
 inline void CutPuzzle(const std::string& picture, int index) {
@@ -161,6 +166,43 @@ inline std::vector<std::string> Snapshot() {
                 std::to_string(reinterpret_cast<uintptr_t>(ImagePreview->Image.get())) + " " +
                 std::to_string(ImagePreview->OriginalImageWidth) + " " + std::to_string(ImagePreview->HalfWidth));
     return s;
+}
+
+// A 2 x 2 puzzle of the rose as a 1200 x 900 window saves it (the rose fitted into 960 x 720),
+// written by hand: with whole numbers as a player may write them, or asWritten as the game writes
+// its floats (nine significant digits, the point and zeros kept). Lines 1-9 header, 10-13 the
+// puzzle's order, 14-37 the preview's, 38-55 the puzzle's grid, 56 and 57 the pictures, 58-69 the
+// pieces, 70-139 the preview's grid, 140 the group count, 141 the group, 142 the finished flag.
+inline std::vector<std::string> RoseLines(bool asWritten = false) {
+    const auto f = [asWritten](const std::string& v) {
+        // Every value but 0 and 90.5 has three digits before the point.
+        return !asWritten ? v : v == "0" ? "0.00000000" : v == "90.5" ? "90.5000000" : v + ".000000";
+    };
+    const std::string rose = "incbin::medien/Reihe1/Rose.jpg";
+    std::vector<std::string> l = {"1200", "900", "7", "4", "24", "2", "6", "2", "4", "0", "1", "2", "3"};
+    for (int k = 0; k < 24; ++k) l.push_back(std::to_string(k));
+    for (const char* v : {"0", "0", "0", "350", "0", "720", "470", "0", "480", "360", "490", "720", "960", "0",
+                          "960", "370", "960", "720"})
+        l.push_back(f(v));
+    l.push_back(rose);
+    l.push_back(rose);
+    for (const char* v : {"200", "200", "0", "200", "700", "0", "673", "205", "0", "600", "450", "90.5"})
+        l.push_back(f(v));
+    for (int i = 0; i <= 6; ++i)
+        for (int j = 0; j <= 4; ++j) {
+            l.push_back(f(std::to_string(i * 160)));
+            l.push_back(f(std::to_string(j * 180)));
+        }
+    l.push_back("1");
+    l.push_back(",0/0,1/0,");
+    l.push_back("0");
+    return l;
+}
+
+inline std::string Join(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+    std::string text;
+    for (const std::string& l : lines) text += l + end;
+    return text;
 }
 
 }  // namespace gamestate

@@ -4,6 +4,7 @@
 # one put back by the player while the game runs is never written over.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/config_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/game-drive.sh"
 trap finish EXIT
 
 start_x 1280x1024
@@ -80,6 +81,25 @@ wait_game "$GAME_PID" 20
 check "the game ends when X goes away (status $GAME_STATUS)" test "$GAME_STATUS" != running
 check "and the file was written" cmp -s "$ini" "$new"
 
+# The same while a chooser is open, in a home longer than the chooser holds: the file is written
+# in the home the game started with, and nowhere else.
+start_x 1280x1024
+long=$home
+for _ in $(seq 1 12); do long=$long/$(printf 'f%.0s' $(seq 1 90)); done
+mkdir -p "$long"
+cp "$old" "$long/.PlarnPuzzle.ini"
+start_game "$long"
+wait_for_pieces
+settle xdotool type m
+find_game_window
+main_bar 4
+check "the chooser opens" timeout 30 xdotool search --sync --onlyvisible --name "Load image"
+stop_x
+wait_game "$GAME_PID" 20
+check "the file is written in that home" cmp -s "$long/.PlarnPuzzle.ini" "$new"
+check "and nowhere else" test "$(find "$home" -name .PlarnPuzzle.ini | wc -l)" = 2
+rm -rf "$home/ffff"*
+
 # kill -9 while the ending game writes the file: right when its temporary file appears, and at
 # delays spread over the few milliseconds the writing takes. Each start after a kill -9 shows
 # that a killed game leaves no lock behind.
@@ -116,6 +136,7 @@ check "some kills came after the write" test "$news" -gt 0
 # stays at the end, and this game's state is kept beside it, with a notice.
 rm -f "$home"/.PlarnPuzzle*
 for n in $(seq -w 0 99); do : >"$home/.PlarnPuzzle-$n.tmp"; done
+touch -d "2 minutes ago" "$home"/.PlarnPuzzle-*.tmp   # left by saves that ended a while ago
 : >"$home/.PlarnPuzzle-1.tmp"
 sed "s#^incbin::medien/Reihe1/Rose.jpg\$#$home/pic.jpg#" "$old" >"$home/player.ini"
 cp "$home/player.ini" "$ini"

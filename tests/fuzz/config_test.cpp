@@ -136,8 +136,7 @@ TEST_P(ConfigFuzz, EveryMutatedFileLoadsCleanlyOrIsRefused) {
         UseScriptedDialogs({});
         RemoveFile(IniPath() + ".unused");  // kept aside by the case before: this is a first start again
         WriteText(IniPath(), text);
-        OpenAsStartUpDoes(1920, 1080);
-        const uint8_t code = LoadConfiguration();
+        const uint8_t code = LoadAsStartUpDoes();
         ExpectPlayableState(code);
         if (HasFatalFailure() || HasFailure()) {
             WriteText(Home() + "/../plarn_config_failure.ini", text);
@@ -149,8 +148,7 @@ TEST_P(ConfigFuzz, EveryMutatedFileLoadsCleanlyOrIsRefused) {
         if (n % 8 == 0) {
             SaveConfiguration();
             FreshObjects();
-            OpenAsStartUpDoes(1920, 1080);
-            const uint8_t again = LoadConfiguration();
+            const uint8_t again = LoadAsStartUpDoes();
             EXPECT_NE(again, 0);
             if (code == 1) {
                 EXPECT_EQ(again, 1);

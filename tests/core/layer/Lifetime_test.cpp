@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/layer/Streams.h"
+#include "core/layer/ReplacingFiles.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -110,7 +110,7 @@ TEST_F(LifetimeTest, ASecondEndSignalTakesAFileHalfWrittenBesideThePlayersWithIt
     const std::string folder = mkdtemp(pattern), mine = folder + "/mine.png";
     std::ofstream(mine) << "mine";
     EXPECT_EXIT((InstallEndSignalHandlers(), raise(SIGTERM),
-                 BeginReplacingFile(mine) != mine ? raise(SIGTERM) : (_exit(8), 0)),
+                 BeginReplacingFile(mine).path != mine ? raise(SIGTERM) : (_exit(8), 0)),
                 ::testing::KilledBySignal(SIGTERM), "");
     std::ifstream in(mine);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");

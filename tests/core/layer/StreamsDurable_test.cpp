@@ -1,5 +1,7 @@
 // Writing files so they survive: pushing a stream's bytes to the disk, and replacing a file by
 // renaming another over it.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +10,21 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/layer/Streams.h"
+#include "core/layer/ReplacingFiles.h"
 #include "tests/support/ChildProcess.h"
+
+// A file system that cannot rename without replacing, when asked: the game must take its second way.
+bool cannotRenameWithoutReplacing = false;
+int refusedRenames = 0;
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    if (cannotRenameWithoutReplacing && (flags & RENAME_NOREPLACE)) {
+        ++refusedRenames;
+        errno = EINVAL;
+        return -1;
+    }
+    using Real = int (*)(int, const char*, int, const char*, unsigned);
+    return reinterpret_cast<Real>(dlsym(RTLD_NEXT, "renameat2"))(fromFolder, from, toFolder, to, flags);
+}
 
 namespace {
 std::string Folder() {
@@ -68,4 +83,22 @@ TEST(StreamsDurable, RenamingReplacesTheDestinationWhole) {
     EXPECT_EQ(RenamePath(to, folder), 0);
     EXPECT_EQ(GetPathKind(folder), 2);
     EXPECT_EQ(Read(to), "new");
+}
+
+TEST(StreamsDurable, AFreeNameNeverReplacesAnythingAlsoWhereTheFileSystemCannotRenameSo) {
+    for (const bool cannot : {false, true}) {
+        cannotRenameWithoutReplacing = cannot;
+        const std::string from = Folder() + "/state", to = Folder() + "/kept" + (cannot ? "B" : "A");
+        std::ofstream(from) << "state";
+        std::ofstream(to) << "first";
+        std::ofstream(to + "-2") << "second";
+        mkdir((to + "-3").c_str(), 0700);
+        TRenameFailure failure = TRenameFailure::Other;
+        EXPECT_EQ(RenameToFreeName(from, to, &failure), to + "-4") << cannot;
+        EXPECT_EQ(failure, TRenameFailure::None);
+        EXPECT_EQ(Read(to) + Read(to + "-2") + Read(to + "-4"), "firstsecondstate") << cannot;
+        EXPECT_EQ(GetPathKind(from) * 10 + GetPathKind(to + "-3"), 2);
+    }
+    cannotRenameWithoutReplacing = false;
+    EXPECT_EQ(refusedRenames, 4);  // every name was tried the second way
 }

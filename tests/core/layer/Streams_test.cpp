@@ -1,6 +1,8 @@
 // Streams over files and embedded files, text lines, and path queries.
-#include "core/layer/Streams.h"
+#include "core/layer/LeftoverFiles.h"
+#include "core/layer/ReplacingFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,21 +185,44 @@ TEST_F(StreamsTest, PathQueries) {
 }
 
 TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeftovers) {
-    // A hundred saves killed mid-way left their files beside the one they replace.
-    for (int n = 0; n < 100; ++n) WriteRaw(".PlarnPuzzle-" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".tmp", "");
-    // Names of other forms, a link, a folder and another user's file stay.
-    const std::set<std::string> others = {".PlarnPuzzle-7.tmp", ".PlarnPuzzle-007.tmp", ".PlarnPuzzle-00.tmp~", "mine",
-                                          ".PlarnPuzzle-100.tmp", ".PlarnPuzzle-101.tmp", ".PlarnPuzzle-102.tmp"};
+    const auto age = [this](const std::string& name) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 61, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    // A hundred saves killed mid-way left their files beside the one they replace, a minute ago.
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = ".PlarnPuzzle-" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".tmp";
+        WriteRaw(name, "");
+        age(name);
+    }
+    // Names of other forms, a link, a folder, another user's file, a file of two names, the file
+    // to keep, one written just now and one a save under way writes stay.
+    const std::set<std::string> others = {".PlarnPuzzle-7.tmp",   ".PlarnPuzzle-007.tmp", ".PlarnPuzzle-00.tmp~",
+                                          "mine",                 ".PlarnPuzzle-100.tmp", ".PlarnPuzzle-101.tmp",
+                                          ".PlarnPuzzle-102.tmp", ".PlarnPuzzle-103.tmp", "second name",
+                                          ".PlarnPuzzle-104.tmp", ".PlarnPuzzle-105.tmp", ".PlarnPuzzle-106.tmp"};
     for (const std::string& name : others) WriteRaw(name, "x");
-    ASSERT_EQ(unlink(Path(".PlarnPuzzle-100.tmp").c_str()) + unlink(Path(".PlarnPuzzle-101.tmp").c_str()), 0);
-    const std::string written = BeginReplacingFile(Path("mine"));
-    EXPECT_EQ(written, Path(".PlarnPuzzle-100.tmp"));
-    EXPECT_EQ(FinishReplacingFile(Path("mine"), written, true), 1);
-    ASSERT_EQ(symlink("mine", Path(".PlarnPuzzle-100.tmp").c_str()) + mkdir(Path(".PlarnPuzzle-101.tmp").c_str(), 0700) +
-                  chown(Path(".PlarnPuzzle-102.tmp").c_str(), 65534, 65534),
+    for (const std::string& name : others) age(name);
+    ASSERT_EQ(unlink(Path(".PlarnPuzzle-100.tmp").c_str()) + unlink(Path(".PlarnPuzzle-101.tmp").c_str()) +
+                  unlink(Path(".PlarnPuzzle-103.tmp").c_str()) + unlink(Path(".PlarnPuzzle-106.tmp").c_str()),
               0);
-    EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir + "/"), 100);
+    const std::string written = BeginReplacingFile(Path("mine")).path;
+    EXPECT_EQ(written, Path(".PlarnPuzzle-100.tmp"));
+    EXPECT_FALSE(FinishReplacingFile(Path("mine"), written, {}).Failed());
+    ASSERT_EQ(symlink("mine", Path(".PlarnPuzzle-100.tmp").c_str()) + mkdir(Path(".PlarnPuzzle-101.tmp").c_str(), 0700) +
+                  chown(Path(".PlarnPuzzle-102.tmp").c_str(), 65534, 65534) +
+                  link(Path("second name").c_str(), Path(".PlarnPuzzle-103.tmp").c_str()),
+              0);
+    WriteRaw(".PlarnPuzzle-105.tmp", "now");
+    const std::string underWay = BeginReplacingFile(Path("mine")).path;
+    EXPECT_EQ(underWay, Path(".PlarnPuzzle-106.tmp"));
+    age(".PlarnPuzzle-106.tmp");
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir + "/", Path(".PlarnPuzzle-104.tmp")), 100);
     std::set<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir)) left.insert(e.path().filename());
     EXPECT_EQ(left, others);
+    // Removed meanwhile, the save's file cannot take its place, and the reason says so.
+    ASSERT_EQ(unlink(underWay.c_str()), 0);
+    EXPECT_EQ(FinishReplacingFile(Path("mine"), underWay, {}).problem, TSaveProblem::NewFileRemoved);
+    EXPECT_EQ(ReadRaw("mine"), "");
 }

@@ -100,6 +100,29 @@ TEST_F(PuzzleFileTest, WhatASaveWritesAnOpenRestores) {
     EXPECT_EQ(ScriptedDialogLog(), std::vector<std::string>{"Open puzzle"});
 }
 
+TEST_F(PuzzleFileTest, TheLinesAfterThePictureAreTheStateInTheFilesOwnOrder) {
+    // The rose puzzle resumed from a configuration written by hand, and saved.
+    WriteText(IniPath(), Join(RoseLines()));
+    OpenAsStartUpDoes();
+    ASSERT_EQ(LoadConfiguration(), 1);
+    EXPECT_EQ(Save(Home() + "/rose"), "");
+    // After the PNG: the marker, the picture, the window, the picture's own size (1200 x 900), the
+    // grid's right and bottom edges, then the configuration's lines 3 to 55 and 58 to the end.
+    const std::vector<std::string> c = RoseLines(true);
+    std::vector<std::string> lines = {"", "Added PlarnPuzzle-Datas:", c[55], "1200", "900", "1200", "900",
+                                      "960.000000", "720.000000"};
+    lines.insert(lines.end(), c.begin() + 2, c.begin() + 55);
+    lines.insert(lines.end(), c.begin() + 57, c.end());
+    const std::string bytes = ReadText(Home() + "/rose.png"), end = "IEND\xAE\x42\x60\x82";
+    ASSERT_NE(bytes.find(end), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.find(end) + end.size()), Join(lines));
+    // Opened in a fresh run, whose end then writes the configuration it was made from.
+    FreshObjects();
+    ASSERT_EQ(Open({Home() + "/rose.png"}), 1);
+    SaveConfiguration();
+    EXPECT_EQ(ReadText(IniPath()), Join(RoseLines(true)));
+}
+
 TEST_F(PuzzleFileTest, AnotherWindowHeightRescalesEveryCoordinate) {
     // A 640 x 480 picture shown unscaled in a 1200 x 900 window, opened in a 600 x 450 one where
     // it is shown at 480 x 360: s = 0.5 at first, raised to 480 / 640 for the grids, while the
