@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -499,15 +500,27 @@ TEST(JpegDecoder, ColourAndProgressiveAgree) {
 }
 
 TEST(JpegDecoder, AdobeCmykIsStoredInvertedAndBecomesRgb) {
-    // Stored (inverted) inks C M Y K: red = C*K/255 and so on; white ink 255 means none.
-    auto plan = FlatBlocks(4, {{255, 128, 0, 255}, {255, 255, 255, 128}, {0, 0, 0, 0}, {200, 100, 50, 255}});
-    TPixmapPtr pm = Decode(testpics::MakeJpeg(plan));
+    // Stored (inverted) inks C M Y K: red = C*K/255 rounded and so on; white ink 255 means none.
+    // 200 x 200 / 255 = 156.9, 130 x 200 / 255 = 101.96 and 70 x 200 / 255 = 54.9 round up.
+    auto plan = FlatBlocks(4, {{255, 128, 0, 255}, {255, 255, 255, 128}, {0, 0, 0, 0}, {200, 130, 70, 200}});
+    Bytes adobe = testpics::MakeJpeg(plan);
+    TPixmapPtr pm = Decode(adobe);
     ASSERT_TRUE(pm);
     EXPECT_EQ(pm->format, 4);
     EXPECT_EQ(Pixel(pm, 3, 3), 0xFFFF8000u);
     EXPECT_EQ(Pixel(pm, 12, 3), 0xFF808080u);
     EXPECT_EQ(Pixel(pm, 3, 12), 0xFF000000u);
-    EXPECT_EQ(Pixel(pm, 12, 12), 0xFFC86432u);
+    EXPECT_EQ(Pixel(pm, 12, 12), 0xFF9D6637u);
+    // Without the Adobe marker the same bytes are plain inks, 255 full and 0 none: the last block
+    // holds 55, 125, 185 and 55 of black, and 55 x 55 / 255 = 11.9 (26.96, 39.9).
+    const Bytes marker = {0xFF, 0xEE, 0, 14, 'A', 'd', 'o', 'b', 'e'};
+    auto at = std::search(adobe.begin(), adobe.end(), marker.begin(), marker.end());
+    ASSERT_NE(at, adobe.end());
+    adobe.erase(at, at + 16);
+    pm = Decode(adobe);
+    ASSERT_TRUE(pm);
+    EXPECT_EQ(Pixel(pm, 3, 12), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(pm, 12, 12), 0xFF0C1B28u);
 }
 
 TEST(JpegDecoder, RefusesTruncatedAndCorruptData) {
@@ -567,6 +580,18 @@ TEST(BmpDecoder, ReadsBottomUpTopDownAndPaletteFiles) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(pm, x, y), 0xFF000000u | palette[(x + y) % 3]);
 
+    // 5 pixels of 1, 4 and 8 bits take 1, 3 and 5 bytes of the last row (the first row stored),
+    // the rows before it 4, 4 and 8: a file ending there is whole, one byte shorter is not.
+    for (int bits : {1, 4, 8}) {
+        Bytes whole = testpics::MakeBmp8(5, 3, {0x000000, 0xFF8000}, [](int x, int y) { return (x + y + 1) % 2; }, bits);
+        const size_t end = 54 + 8 + 2 * (bits == 8 ? 8 : 4) + (5 * bits + 7) / 8;
+        pm = Decode(Bytes(whole.begin(), whole.begin() + static_cast<long>(end)));
+        ASSERT_TRUE(pm) << bits;
+        EXPECT_EQ(Pixel(pm, 4, 0), 0xFFFF8000u) << bits;
+        EXPECT_EQ(Pixel(pm, 3, 0), 0xFF000000u) << bits;
+        EXPECT_EQ(Pixel(pm, 4, 1), 0xFF000000u) << bits;
+        EXPECT_FALSE(Decode(Bytes(whole.begin(), whole.begin() + static_cast<long>(end) - 1))) << bits;
+    }
     Bytes full = testpics::MakeBmp24(5, 4, rgb);
     EXPECT_FALSE(Decode(Bytes(full.begin(), full.end() - 3)));  // last row's pixel missing
     EXPECT_FALSE(Decode(Bytes(full.begin(), full.begin() + 40)));
