@@ -50,35 +50,40 @@ bool ShrunkToBox(int w, int h, int boxW, int boxH, int& fitW, int& fitH) {
     return true;
 }
 
-// The picture at path, shrunk to fit the box when it is larger.
-TPixmapPtr FittedPixmap(const std::string& path, int boxW, int boxH, int& originalW, int& originalH) {
-    TPixmapPtr pm = LoadPixmapFromSource(path);
-    if (!pm || pm->width <= 0 || pm->height <= 0) return nullptr;
+// The picture at path, shrunk to fit the box when it is larger; its file's size goes to
+// originalW/H.
+TPixmapLoad FittedPixmap(const std::string& path, int boxW, int boxH, int& originalW, int& originalH) {
+    TPixmapLoad load = LoadPixmapWithReason(path);
+    const TPixmapPtr pm = load.pixmap;
+    if (!pm || pm->width <= 0 || pm->height <= 0) return {nullptr, load.tooLarge};
     originalW = GetPixmapWidth(pm);
     originalH = GetPixmapHeight(pm);
     int w = 0, h = 0;
-    if (!ShrunkToBox(originalW, originalH, boxW, boxH, w, h)) return pm;
-    return ResizePixmapNearest(pm, w, h, 5);
+    if (ShrunkToBox(originalW, originalH, boxW, boxH, w, h)) load.pixmap = ResizePixmapNearest(pm, w, h, 5);
+    return load;
 }
 }  // namespace
 
-TImagePtr LoadImageFitted(const std::string& path, int boxW, int boxH, int& originalW, int& originalH) {
-    TImagePtr image = LoadImageFromSource(FittedPixmap(path, boxW, boxH, originalW, originalH), -1);
+TFittedImage LoadImageFitted(const std::string& path, int boxW, int boxH) {
+    TFittedImage fitted;
+    const TPixmapLoad load = FittedPixmap(path, boxW, boxH, fitted.originalW, fitted.originalH);
+    fitted.tooLarge = load.tooLarge;
+    fitted.image = LoadImageFromSource(load.pixmap, -1);
     // A built-in picture never changes, so its pixels need not stay in memory once they are
     // uploaded or cut: they can be decoded and fitted again. A player's file might change.
-    if (image && IsEmbeddedPath(path)) {
+    if (fitted.image && IsEmbeddedPath(path)) {
         const TDrawState& d = CurrentDrawState();
         const int red = d.maskRed, green = d.maskGreen, blue = d.maskBlue;
-        image->source = [path, boxW, boxH, red, green, blue](int) -> TPixmapPtr {
+        fitted.image->source = [path, boxW, boxH, red, green, blue](int) -> TPixmapPtr {
             const TDrawState saved = CurrentDrawState();
             SetImageMaskColor(red, green, blue);
             int w = 0, h = 0;
-            TImagePtr again = LoadImageFromSource(FittedPixmap(path, boxW, boxH, w, h), -1);
+            TImagePtr again = LoadImageFromSource(FittedPixmap(path, boxW, boxH, w, h).pixmap, -1);
             SetImageMaskColor(saved.maskRed, saved.maskGreen, saved.maskBlue);
             return again ? again->frames[0].pixmap : nullptr;
         };
     }
-    return image;
+    return fitted;
 }
 
 TImagePtr RefitImage(const TImagePtr& image, int originalW, int originalH, int boxW, int boxH) {

@@ -11,9 +11,15 @@
 std::vector<int> RandomPermutation(int count);
 // Handle and origin 0, white, no rotation, the window's scale, alpha 1.
 int ResetDrawState();
-// The picture shrunk (never enlarged) to fit the box; its own size goes to originalW/H.
-// None when it cannot be decoded.
-TImagePtr LoadImageFitted(const std::string& path, int boxW, int boxH, int& originalW, int& originalH);
+// A picture fitted into a box, with its file's own size; or none, and whether because the
+// picture is over the size bound.
+struct TFittedImage {
+    TImagePtr image;
+    int originalW = 0, originalH = 0;
+    bool tooLarge = false;
+};
+// The picture shrunk (never enlarged) to fit the box; none when it cannot be decoded.
+TFittedImage LoadImageFitted(const std::string& path, int boxW, int boxH);
 // The picture in memory at the size its originalW x originalH file would be fitted to in the
 // box: for a picture whose file no longer holds it. None when it has no pixels.
 TImagePtr RefitImage(const TImagePtr& image, int originalW, int originalH, int boxW, int boxH);

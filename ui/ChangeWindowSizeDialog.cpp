@@ -77,7 +77,10 @@ TImagePtr PuzzlePictureFor(const TPuzzle& p, bool previewIsPuzzles, int boxW, in
         w = ImagePreview->OriginalImageWidth;
         h = ImagePreview->OriginalImageHeight;
     } else {
-        fresh = LoadImageFitted(ImagePaths[1], boxW, boxH, w, h);
+        const TFittedImage fitted = LoadImageFitted(ImagePaths[1], boxW, boxH);
+        fresh = fitted.image;
+        w = fitted.originalW;
+        h = fitted.originalH;
         if (fresh) CentreImageHandle(fresh);
     }
     if (fresh && w == p.OriginalImageWidth && h == p.OriginalImageHeight) return fresh;

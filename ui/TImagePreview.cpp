@@ -23,9 +23,9 @@ std::string TooLargeNotice() {
 
 // Why a picture gave none: a file the player may not read is no fault of its format, and only a
 // picture over the size bound is told about the bound (a cut-off photo is not too large).
-TDialogText WhyNotLoaded(const std::string& path) {
+TDialogText WhyNotLoaded(const std::string& path, bool tooLarge) {
     if (!OpenStreamForReading(path)) return "This file couldn't be read:\n" + QuotedPicture(path);
-    if (LastPictureRefusedForSize()) return TooLargeNotice();
+    if (tooLarge) return TooLargeNotice();
     return "This file couldn't be read as a picture:\n" + QuotedPicture(path);
 }
 }  // namespace
@@ -38,13 +38,12 @@ int TImagePreview::Loading(const std::string& path, int midX, int midY, int maxW
     SetImageMaskColor(MaskColor[0], MaskColor[1], MaskColor[2]);
     // The new picture is decoded before anything of the old one is given up, so that a picture
     // that cannot be used leaves the preview (and the puzzle cut from it) as it was.
-    int originalW = 0, originalH = 0;
-    TImagePtr image = LoadImageFitted(path, loadW, loadH, originalW, originalH);
-    if (!image) {
-        ShowNoticeBox(WhyNotLoaded(path), 0);
+    const TFittedImage fitted = LoadImageFitted(path, loadW, loadH);
+    if (!fitted.image) {
+        ShowNoticeBox(WhyNotLoaded(path, fitted.tooLarge), 0);
         return -1;
     }
-    TakeImage(image, originalW, originalH, midX, midY, maxW, maxH);
+    TakeImage(fitted.image, fitted.originalW, fitted.originalH, midX, midY, maxW, maxH);
     return 0;
 }
 

@@ -59,6 +59,7 @@ struct JpegDecodeState {
     TPixmapPtr pixmap;
     std::vector<uint8_t> cmykRow;
     bool created = false;
+    bool tooLarge = false;
 };
 
 // Turns one CMYK scanline into RGB. Files with an Adobe marker store the inks inverted
@@ -88,7 +89,9 @@ bool RunJpegDecode(JpegDecodeState* s, const uint8_t* data, size_t size) {
     cinfo->progress = &s->progress;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
-    if (!PictureSizeAllowed(cinfo->image_width, cinfo->image_height)) return false;
+    const TPictureVerdict bySize = WeighPictureSize(cinfo->image_width, cinfo->image_height);
+    s->tooLarge = bySize == TPictureVerdict::TooLarge;
+    if (bySize != TPictureVerdict::Allowed) return false;
 
     bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
@@ -117,11 +120,12 @@ bool RunJpegDecode(JpegDecodeState* s, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-TPixmapPtr DecodeJpegPixmap(const uint8_t* data, size_t size) {
-    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) return nullptr;
+TPixmapLoad DecodeJpegPixmap(const uint8_t* data, size_t size) {
+    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) return {};
     auto state = std::make_unique<JpegDecodeState>();
     bool ok = RunJpegDecode(state.get(), data, size);
     // Destroying without finishing is allowed at any stage and frees everything libjpeg holds.
     if (state->created) jpeg_destroy_decompress(&state->cinfo);
-    return ok ? state->pixmap : nullptr;
+    if (!ok) return {nullptr, state->tooLarge};
+    return {state->pixmap};
 }

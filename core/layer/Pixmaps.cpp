@@ -26,19 +26,13 @@ int64_t PixelOffset(const TPixmap& pm, int x, int y, int bpp) {
     return offset;
 }
 
-// Whether the last load on this thread gave none because the picture is over the size bound.
-thread_local bool refusedForSize = false;
-
 }  // namespace
 
-bool PictureSizeAllowed(int64_t width, int64_t height) {
-    if (width < 1 || height < 1) return false;  // no picture at all: damage, not size
+TPictureVerdict WeighPictureSize(int64_t width, int64_t height) {
+    if (width < 1 || height < 1) return TPictureVerdict::Refused;
     const bool allowed = width <= kMaxPictureSide && height <= kMaxPictureSide && width * height <= kMaxPicturePixels;
-    if (!allowed) refusedForSize = true;
-    return allowed;
+    return allowed ? TPictureVerdict::Allowed : TPictureVerdict::TooLarge;
 }
-
-bool LastPictureRefusedForSize() { return refusedForSize; }
 
 int PixmapBytesPerPixel(int format) {
     switch (format) {
@@ -138,27 +132,32 @@ TPixmapPtr PixmapWindow(const TPixmapPtr& pixmap, int x, int y, int width, int h
     return out;
 }
 
-TPixmapPtr DecodePixmapFromMemory(const uint8_t* data, size_t size) {
-    refusedForSize = false;
-    if (!data || size == 0) return nullptr;
+TPixmapLoad DecodePixmapWithReason(const uint8_t* data, size_t size) {
+    TPixmapLoad none;
+    if (!data || size == 0) return none;
     // Each loader recognises its own format by the first bytes and declines anything else, so
     // the order only matters for speed; TGA has no signature and comes last.
-    static TPixmapPtr (*const loaders[])(const uint8_t*, size_t) = {
+    static TPixmapLoad (*const loaders[])(const uint8_t*, size_t) = {
         DecodePngPixmap, DecodeJpegPixmap, DecodeBmpPixmap, DecodeTgaPixmap};
     for (auto loader : loaders) {
-        if (TPixmapPtr pm = loader(data, size)) return pm;
+        TPixmapLoad load = loader(data, size);
+        if (load.pixmap) return load;
+        none.tooLarge = none.tooLarge || load.tooLarge;
     }
-    return nullptr;
+    return none;
 }
 
-TPixmapPtr LoadPixmapFromSource(const std::string& path) {
+TPixmapPtr DecodePixmapFromMemory(const uint8_t* data, size_t size) { return DecodePixmapWithReason(data, size).pixmap; }
+
+TPixmapLoad LoadPixmapWithReason(const std::string& path) {
     // A huge file (a film, a disk image picked by mistake) is not read into memory at all.
-    refusedForSize = !IsEmbeddedPath(path) && GetFileByteSize(path) > kMaxPictureFileBytes;
-    if (refusedForSize) return nullptr;
+    if (!IsEmbeddedPath(path) && GetFileByteSize(path) > kMaxPictureFileBytes) return {nullptr, true};
     std::vector<uint8_t> bytes;
-    if (!ReadWholeSource(path, bytes)) return nullptr;
-    return DecodePixmapFromMemory(bytes.data(), bytes.size());
+    if (!ReadWholeSource(path, bytes)) return {};
+    return DecodePixmapWithReason(bytes.data(), bytes.size());
 }
+
+TPixmapPtr LoadPixmapFromSource(const std::string& path) { return LoadPixmapWithReason(path).pixmap; }
 
 // The loaders are plain functions linked in with the layer, so there is nothing to start.
 void InitPixmapModule() {}

@@ -41,14 +41,21 @@ TPixmapPtr PixmapWindow(const TPixmapPtr& pixmap, int x, int y, int width, int h
 constexpr int kMaxPictureSide = 16384;
 constexpr int64_t kMaxPicturePixels = 64LL * 1024 * 1024;
 
+// A decoded picture, or none and why.
+struct TPixmapLoad {
+    TPixmapPtr pixmap;
+    // With none: true when the picture (or its file) is over the size bound, false when it
+    // could not be read or decoded at all.
+    bool tooLarge = false;
+};
+
 // Decodes a PNG, JPEG, BMP or TGA file (or "incbin::" entry); none for anything else,
 // for a corrupt or truncated file and for a picture over the size bound.
+TPixmapLoad LoadPixmapWithReason(const std::string& path);
 TPixmapPtr LoadPixmapFromSource(const std::string& path);
 // The same from bytes in memory.
+TPixmapLoad DecodePixmapWithReason(const uint8_t* data, size_t size);
 TPixmapPtr DecodePixmapFromMemory(const uint8_t* data, size_t size);
-// Why the last of these two on this thread gave none: true when the picture (or its file) is
-// over the size bound, false when it could not be read or decoded at all.
-bool LastPictureRefusedForSize();
 
 // Writes an 8-bit PNG (grey for format 1, RGB for 3 and 4, RGBA otherwise) at the compression
 // level clamped to 0..9. 1 on success, 0 when nothing could be opened for writing.

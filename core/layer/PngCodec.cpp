@@ -57,6 +57,7 @@ struct PngDecodeState {
     PngSource source{};
     TPixmapPtr pixmap;
     std::unique_ptr<png_bytep[]> rows;
+    bool tooLarge = false;
 };
 
 // Decodes into state->pixmap; false on any failure. Runs between setjmp and the last libpng
@@ -74,7 +75,9 @@ bool RunPngDecode(png_structp png, png_infop info, PngDecodeState* state) {
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    if (!PictureSizeAllowed(width, height)) return false;
+    const TPictureVerdict bySize = WeighPictureSize(width, height);
+    state->tooLarge = bySize == TPictureVerdict::TooLarge;
+    if (bySize != TPictureVerdict::Allowed) return false;
 
     bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
@@ -198,26 +201,28 @@ int EncodeToOpenStream(const TPixmap& pm, TStream* stream, int compression) {
 
 }  // namespace
 
-TPixmapPtr DecodePngPixmap(const uint8_t* data, size_t size) {
-    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
+TPixmapLoad DecodePngPixmap(const uint8_t* data, size_t size) {
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return {};
     // The library stops at a side over the bound with an error of its own, which would not tell
     // a picture too large from a damaged one: the size in the header is weighed here first.
-    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 &&
-        !PictureSizeAllowed(BigEndian32(data + 16), BigEndian32(data + 20)))
-        return nullptr;
+    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        const TPictureVerdict header = WeighPictureSize(BigEndian32(data + 16), BigEndian32(data + 20));
+        if (header != TPictureVerdict::Allowed) return {nullptr, header == TPictureVerdict::TooLarge};
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail,
                                              PngIgnoreWarning);
-    if (!png) return nullptr;
+    if (!png) return {};
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return nullptr;
+        return {};
     }
     auto state = std::make_unique<PngDecodeState>();
     state->source = PngSource{data, size, 0};
     bool ok = RunPngDecode(png, info, state.get());
     png_destroy_read_struct(&png, &info, nullptr);
-    return ok ? state->pixmap : nullptr;
+    if (!ok) return {nullptr, state->tooLarge};
+    return {state->pixmap};
 }
 
 // A pixmap that cannot be a PNG (none, empty, unknown format, too few bytes) writes nothing

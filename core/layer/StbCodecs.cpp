@@ -39,9 +39,10 @@ uint32_t Le32(const uint8_t* p) {
     return Le16(p) | Le16(p + 2) << 16;
 }
 
-// Whether a BMP header describes a picture we accept whose pixel rows all lie in the file.
-bool BmpHeaderUsable(const uint8_t* data, size_t size) {
-    if (size < 26 || data[0] != 'B' || data[1] != 'M') return false;
+// Allowed when a BMP header describes a picture we accept whose pixel rows all lie in the file.
+TPictureVerdict WeighBmpHeader(const uint8_t* data, size_t size) {
+    constexpr TPictureVerdict kRefused = TPictureVerdict::Refused;
+    if (size < 26 || data[0] != 'B' || data[1] != 'M') return kRefused;
     int64_t offset = Le32(data + 10);
     uint32_t headerSize = Le32(data + 14);
     int64_t width, height;
@@ -51,24 +52,26 @@ bool BmpHeaderUsable(const uint8_t* data, size_t size) {
         height = Le16(data + 20);
         bpp = Le16(data + 24);
     } else if (headerSize == 40 || headerSize == 56 || headerSize == 108 || headerSize == 124) {
-        if (size < 34) return false;
+        if (size < 34) return kRefused;
         width = static_cast<int32_t>(Le32(data + 18));
         height = static_cast<int32_t>(Le32(data + 22));  // negative: rows stored top-down
         bpp = Le16(data + 28);
         compression = Le32(data + 30);
     } else {
-        return false;
+        return kRefused;
     }
     if (height < 0) height = -height;
-    if (!PictureSizeAllowed(width, height)) return false;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    const TPictureVerdict bySize = WeighPictureSize(width, height);
+    if (bySize != TPictureVerdict::Allowed) return bySize;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return kRefused;
     // Plain pixels, or bit fields for 16 and 32 bits; run-length and embedded pictures are not
     // supported by the decoder.
-    if (compression != 0 && !(compression == 3 && (bpp == 16 || bpp == 32))) return false;
-    if (offset < 14 + static_cast<int64_t>(headerSize)) return false;
+    if (compression != 0 && !(compression == 3 && (bpp == 16 || bpp == 32))) return kRefused;
+    if (offset < 14 + static_cast<int64_t>(headerSize)) return kRefused;
     int64_t rowBytes = (width * bpp + 31) / 32 * 4;
     int64_t lastRowBytes = (width * bpp + 7) / 8;
-    return offset + rowBytes * (height - 1) + lastRowBytes <= static_cast<int64_t>(size);
+    return offset + rowBytes * (height - 1) + lastRowBytes <= static_cast<int64_t>(size) ? TPictureVerdict::Allowed
+                                                                                       : kRefused;
 }
 
 // Bytes of one stored TGA pixel (or palette index), 0 for an unusable depth.
@@ -82,10 +85,11 @@ int TgaPixelBytes(int bits) {
     }
 }
 
-// Whether a TGA header describes a picture we accept whose pixel data lies in the file. TGA has
-// no signature, so this is also what tells a TGA from other bytes.
-bool TgaHeaderUsable(const uint8_t* data, size_t size) {
-    if (size < 18) return false;
+// Allowed when a TGA header describes a picture we accept whose pixel data lies in the file. TGA
+// has no signature, so this is also what tells a TGA from other bytes.
+TPictureVerdict WeighTgaHeader(const uint8_t* data, size_t size) {
+    constexpr TPictureVerdict kRefused = TPictureVerdict::Refused;
+    if (size < 18) return kRefused;
     int idLength = data[0];
     int colormapType = data[1];
     int imageType = data[2];
@@ -96,46 +100,50 @@ bool TgaHeaderUsable(const uint8_t* data, size_t size) {
     int64_t height = Le16(data + 14);
     int bits = data[16];
     bool indexed = colormapType == 1;
-    if (colormapType > 1) return false;
+    if (colormapType > 1) return kRefused;
     if (indexed ? (imageType != 1 && imageType != 9)
                 : (imageType != 2 && imageType != 3 && imageType != 10 && imageType != 11))
-        return false;
-    if (!PictureSizeAllowed(width, height)) return false;
+        return kRefused;
+    const TPictureVerdict bySize = WeighPictureSize(width, height);
+    if (bySize != TPictureVerdict::Allowed) return bySize;
     int pixelBytes = TgaPixelBytes(bits);
-    if (pixelBytes == 0 || (indexed && bits != 8 && bits != 16)) return false;
+    if (pixelBytes == 0 || (indexed && bits != 8 && bits != 16)) return kRefused;
     int64_t position = 18 + idLength;
     if (indexed) {
         int entryBytes = TgaPixelBytes(paletteBits);
-        if (entryBytes == 0 || paletteLength == 0) return false;
+        if (entryBytes == 0 || paletteLength == 0) return kRefused;
         // The decoder skips paletteStart bytes before the palette.
         position += paletteStart + static_cast<int64_t>(paletteLength) * entryBytes;
     }
     int64_t pixels = width * height;
-    if (imageType < 8) return position + pixels * pixelBytes <= static_cast<int64_t>(size);
+    if (imageType < 8)
+        return position + pixels * pixelBytes <= static_cast<int64_t>(size) ? TPictureVerdict::Allowed : kRefused;
     // Run-length packets: walk them to see that they cover the whole picture.
     for (int64_t done = 0; done < pixels;) {
-        if (position >= static_cast<int64_t>(size)) return false;
+        if (position >= static_cast<int64_t>(size)) return kRefused;
         int packet = data[position++];
         int count = (packet & 127) + 1;
         position += (packet & 128) ? pixelBytes : static_cast<int64_t>(count) * pixelBytes;
         done += count;
     }
-    return position <= static_cast<int64_t>(size);
+    return position <= static_cast<int64_t>(size) ? TPictureVerdict::Allowed : kRefused;
 }
 
 // Decodes with stb_image and moves the result into a pixmap: grey stays intensity, colour
 // becomes RGB, anything with alpha RGBA.
-TPixmapPtr DecodeWithStb(const uint8_t* data, size_t size) {
-    if (size > static_cast<size_t>(INT32_MAX)) return nullptr;
+TPixmapLoad DecodeWithStb(const uint8_t* data, size_t size) {
+    if (size > static_cast<size_t>(INT32_MAX)) return {};
     int len = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, len, &width, &height, &channels)) return nullptr;
+    if (!stbi_info_from_memory(data, len, &width, &height, &channels)) return {};
     // The header check has ruled out the height of -2^31; a top-down BMP reports -height here.
-    if (!PictureSizeAllowed(width, height < 0 ? -static_cast<int64_t>(height) : height)) return nullptr;
+    TPictureVerdict bySize = WeighPictureSize(width, height < 0 ? -static_cast<int64_t>(height) : height);
+    if (bySize != TPictureVerdict::Allowed) return {nullptr, bySize == TPictureVerdict::TooLarge};
     stbi_uc* decoded = stbi_load_from_memory(data, len, &width, &height, &channels, 0);
-    if (!decoded) return nullptr;
+    if (!decoded) return {};
     TPixmapPtr pm;
-    if (PictureSizeAllowed(width, height) && channels >= 1 && channels <= 4)
+    bySize = WeighPictureSize(width, height);
+    if (bySize == TPictureVerdict::Allowed && channels >= 1 && channels <= 4)
         pm = CreateBlankPixmap(width, height, channels == 1 ? 1 : channels == 3 ? 4 : 6, 1);
     if (pm) {
         size_t count = static_cast<size_t>(width) * height;
@@ -159,17 +167,21 @@ TPixmapPtr DecodeWithStb(const uint8_t* data, size_t size) {
         }
     }
     stbi_image_free(decoded);
-    return pm;
+    return {pm, bySize == TPictureVerdict::TooLarge};
 }
 
 }  // namespace
 
-TPixmapPtr DecodeBmpPixmap(const uint8_t* data, size_t size) {
-    if (!data || !BmpHeaderUsable(data, size)) return nullptr;
+TPixmapLoad DecodeBmpPixmap(const uint8_t* data, size_t size) {
+    if (!data) return {};
+    const TPictureVerdict header = WeighBmpHeader(data, size);
+    if (header != TPictureVerdict::Allowed) return {nullptr, header == TPictureVerdict::TooLarge};
     return DecodeWithStb(data, size);
 }
 
-TPixmapPtr DecodeTgaPixmap(const uint8_t* data, size_t size) {
-    if (!data || !TgaHeaderUsable(data, size)) return nullptr;
+TPixmapLoad DecodeTgaPixmap(const uint8_t* data, size_t size) {
+    if (!data) return {};
+    const TPictureVerdict header = WeighTgaHeader(data, size);
+    if (header != TPictureVerdict::Allowed) return {nullptr, header == TPictureVerdict::TooLarge};
     return DecodeWithStb(data, size);
 }

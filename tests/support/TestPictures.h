@@ -440,10 +440,11 @@ inline Bytes MakeBmp32TopDown(int width, int height, const std::function<uint32_
     return out;
 }
 
-// An 8-bit palette BMP, bottom-up; index(x, y) picks from palette (0xRRGGBB entries).
+// A palette BMP of 1, 4 or 8 bits a pixel, bottom-up; index(x, y) picks from palette (0xRRGGBB
+// entries), the first pixel in the highest bits of a byte.
 inline Bytes MakeBmp8(int width, int height, const std::vector<uint32_t>& palette,
-                      const std::function<int(int, int)>& index) {
-    int rowBytes = (width + 3) / 4 * 4;
+                      const std::function<int(int, int)>& index, int bits = 8) {
+    int rowBytes = (width * bits + 31) / 32 * 4;
     int offset = 54 + 4 * static_cast<int>(palette.size());
     Bytes out = {'B', 'M'};
     PutLe32(out, offset + rowBytes * height);
@@ -453,7 +454,7 @@ inline Bytes MakeBmp8(int width, int height, const std::vector<uint32_t>& palett
     PutLe32(out, static_cast<uint32_t>(width));
     PutLe32(out, static_cast<uint32_t>(height));
     PutLe16(out, 1);
-    PutLe16(out, 8);
+    PutLe16(out, bits);
     PutLe32(out, 0);
     PutLe32(out, 0);
     PutLe32(out, 0);
@@ -462,8 +463,9 @@ inline Bytes MakeBmp8(int width, int height, const std::vector<uint32_t>& palett
     PutLe32(out, 0);
     for (uint32_t c : palette) PutLe32(out, c & 0xFFFFFF);
     for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) Put8(out, index(x, y));
-        for (int k = width; k < rowBytes; ++k) Put8(out, 0);
+        Bytes row(static_cast<size_t>(rowBytes), 0);
+        for (int x = 0; x < width; ++x) row[x * bits / 8] |= static_cast<uint8_t>(index(x, y) << (8 - bits - x * bits % 8));
+        out.insert(out.end(), row.begin(), row.end());
     }
     return out;
 }

@@ -105,6 +105,13 @@ TEST_F(ImagePreviewTest, FitsLargePicturesAndZoomsOnlyOnTheLongerSide) {
     EXPECT_EQ(p.HalfWidth, 200);
     // 0.5 x Zoom as a float is 0.208333328, a hair below 5 / 24: 480 of it truncate to 99.
     EXPECT_EQ(p.HalfHeight, 99);
+    // Each pixel is the nearest one up and to the left: pixel 7 lies at 7 x 2000 / 960 = 14.58.
+    EXPECT_EQ(static_cast<uint32_t>(ReadPixmapPixel(LockImagePixels(p.Image, 0, 1, 0), 7, 7)), 0xFF000000u | (14 * 7 + 14));
+    UnlockImagePixels(p.Image, 0);
+    // A big portrait one is reduced by its height: 0.72 of 500 x 1000.
+    LoadAsTheGameDoes(p, WritePicture("500x1000.png", 500, 1000));
+    EXPECT_EQ(GetImageWidth(p.Image), 360);
+    EXPECT_EQ(GetImageHeight(p.Image), 720);
     // Portrait: the height meets the box.
     LoadAsTheGameDoes(p, WritePicture("300x600.png", 300, 600));
     EXPECT_FLOAT_EQ(p.Zoom, 400.0f / 600.0f);
@@ -162,17 +169,24 @@ TEST_F(ImagePreviewTest, UnusablePicturesLeaveThePreviousOneAndTellThePlayer) {
               0u);
     EXPECT_EQ(Layout(p), before);
     ++notices;
-    // Also one so thin that fitted it keeps less than a pixel of its height.
-    for (const std::string& small : {WritePicture("500x150.png", 500, 150), WritePicture("4000x3.png", 4000, 3)}) {
+    // Also one so thin that fitted it keeps less than a pixel of its height; and ones 200 pixels
+    // or more a side whose fitted sides are 0.96 x 208 = 199.7 or 0.72 x 277 = 199.4.
+    for (const std::string& small : {WritePicture("500x150.png", 500, 150), WritePicture("150x500.png", 150, 500),
+                                     WritePicture("4000x3.png", 4000, 3), WritePicture("1000x208.png", 1000, 208),
+                                     WritePicture("277x1000.png", 277, 1000)}) {
         EXPECT_EQ(p.LoadOwnPicture(small), 0);
         EXPECT_EQ(Layout(p), before);
         ASSERT_EQ(ScriptedDialogLog().size(), ++notices);
         EXPECT_EQ(ScriptedDialogLog().back(),
                   "The selected Image is too small!\nIt has to be at least 200 pixels on each side.");
     }
-    // Exactly 200 on a side is enough.
+    // Exactly 200 on a side is enough, also once fitted: 0.96 x 209 = 200.6, 0.72 x 278 = 200.2.
     EXPECT_EQ(p.LoadOwnPicture(WritePicture("200x200.png", 200, 200)), 1);
     EXPECT_EQ(p.OriginalImageWidth, 200);
+    EXPECT_EQ(p.LoadOwnPicture(WritePicture("1000x209.png", 1000, 209)), 1);
+    EXPECT_EQ(GetImageHeight(p.Image), 200);
+    EXPECT_EQ(p.LoadOwnPicture(WritePicture("278x1000.png", 278, 1000)), 1);
+    EXPECT_EQ(GetImageWidth(p.Image), 200);
     EXPECT_EQ(ScriptedDialogLog().size(), notices);
 }
 

@@ -91,6 +91,11 @@ TEST_F(IntroTest, ScriptAtItsPhaseBounds) {
         EXPECT_LE(At(2400 + 37 * i, 0).LetterDistanceY[i], 0.05);
         EXPECT_GE(At(2400 + 37 * i, 0).LetterDistanceY[i], -32.05);
     }
+    // Each letter bobs on its own clock: at 2600 ms letter i is 2600 - wait into periods of its
+    // length, rising in even ones, falling in odd ones; the bob is 32 sin(90 x) (letter 1: 2350 ms
+    // is 7 periods of 300 and 250 ms, so x = 1 - 250 / 300 and the bob is 32 sin 15 = 8.282).
+    const float bob[8] = {-22.627f, -8.282f, -20.569f, -19.952f, -30.434f, -9.889f, -25.537f, -23.781f};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(At(2600, 0).LetterDistanceY[i], bob[i], 0.01) << i;
     EXPECT_EQ(At(2499, 1).Scale[0], 0);
     EXPECT_NEAR(At(3000, 1).Scale[0], 0.8 * 0.669921875, 1e-5);  // (curve 9 at 0.5) cubed
     EXPECT_EQ(At(3999, 2).Scale[0], 0);

@@ -98,8 +98,7 @@ TEST(FlyInDrawing, FromOutsideTheWindowToThePieces) {
     GridPreview->Gitter_berechnen(3, 960, 720);  // 12 pieces
     TPuzzle& p = *CurrentPuzzle;
     p.Gitter_importieren();
-    int ow = 0, oh = 0;
-    p.Bild = LoadImageFitted("incbin::medien/Reihe1/Rose.jpg", 960, 720, ow, oh);
+    p.Bild = LoadImageFitted("incbin::medien/Reihe1/Rose.jpg", 960, 720).image;
     p.zerschneiden();
     Grid2<int> sx, sy;
     p.FlyInStarts(sx, sy);

@@ -148,8 +148,7 @@ TEST(FrameSkip, ImagesLetGoOfCopiesTheyCanGetBack) {
     EXPECT_EQ(CountTextureUploads(), uploads + 1);
     // A fitted built-in picture read (as the cutter reads it) and given back lets go of its copy
     // and gets the same pixels back, whatever the mask colour is by then; one written keeps its own.
-    int ow = 0, oh = 0;
-    TImagePtr pic = LoadImageFitted("incbin::medien/Reihe1/Rose.jpg", 600, 450, ow, oh);
+    TImagePtr pic = LoadImageFitted("incbin::medien/Reihe1/Rose.jpg", 600, 450).image;
     auto read = LockImagePixels(pic, 0, 1, 0)->pixels;
     UnlockImagePixels(pic, 0);
     EXPECT_FALSE(pic->frames[0].pixmap);

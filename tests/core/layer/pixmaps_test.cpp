@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -422,8 +423,9 @@ TEST(PngDecoder, RefusesTruncatedAndDamagedFiles) {
     }
     Bytes damaged = good;
     damaged[good.size() / 2] ^= 0x40;  // inside the image data: its checksum no longer matches
-    EXPECT_FALSE(Decode(damaged));
-    EXPECT_FALSE(LastPictureRefusedForSize());
+    const TPixmapLoad load = DecodePixmapWithReason(damaged.data(), damaged.size());
+    EXPECT_FALSE(load.pixmap);
+    EXPECT_FALSE(load.tooLarge);
     Bytes notPng = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!',
                     '!', '!', '!', '!'};
     EXPECT_FALSE(Decode(notPng));
@@ -499,15 +501,27 @@ TEST(JpegDecoder, ColourAndProgressiveAgree) {
 }
 
 TEST(JpegDecoder, AdobeCmykIsStoredInvertedAndBecomesRgb) {
-    // Stored (inverted) inks C M Y K: red = C*K/255 and so on; white ink 255 means none.
-    auto plan = FlatBlocks(4, {{255, 128, 0, 255}, {255, 255, 255, 128}, {0, 0, 0, 0}, {200, 100, 50, 255}});
-    TPixmapPtr pm = Decode(testpics::MakeJpeg(plan));
+    // Stored (inverted) inks C M Y K: red = C*K/255 rounded and so on; white ink 255 means none.
+    // 200 x 200 / 255 = 156.9, 130 x 200 / 255 = 101.96 and 70 x 200 / 255 = 54.9 round up.
+    auto plan = FlatBlocks(4, {{255, 128, 0, 255}, {255, 255, 255, 128}, {0, 0, 0, 0}, {200, 130, 70, 200}});
+    Bytes adobe = testpics::MakeJpeg(plan);
+    TPixmapPtr pm = Decode(adobe);
     ASSERT_TRUE(pm);
     EXPECT_EQ(pm->format, 4);
     EXPECT_EQ(Pixel(pm, 3, 3), 0xFFFF8000u);
     EXPECT_EQ(Pixel(pm, 12, 3), 0xFF808080u);
     EXPECT_EQ(Pixel(pm, 3, 12), 0xFF000000u);
-    EXPECT_EQ(Pixel(pm, 12, 12), 0xFFC86432u);
+    EXPECT_EQ(Pixel(pm, 12, 12), 0xFF9D6637u);
+    // Without the Adobe marker the same bytes are plain inks, 255 full and 0 none: the last block
+    // holds 55, 125, 185 and 55 of black, and 55 x 55 / 255 = 11.9 (26.96, 39.9).
+    const Bytes marker = {0xFF, 0xEE, 0, 14, 'A', 'd', 'o', 'b', 'e'};
+    auto at = std::search(adobe.begin(), adobe.end(), marker.begin(), marker.end());
+    ASSERT_NE(at, adobe.end());
+    adobe.erase(at, at + 16);
+    pm = Decode(adobe);
+    ASSERT_TRUE(pm);
+    EXPECT_EQ(Pixel(pm, 3, 12), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(pm, 12, 12), 0xFF0C1B28u);
 }
 
 TEST(JpegDecoder, RefusesTruncatedAndCorruptData) {
@@ -567,6 +581,18 @@ TEST(BmpDecoder, ReadsBottomUpTopDownAndPaletteFiles) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(pm, x, y), 0xFF000000u | palette[(x + y) % 3]);
 
+    // 5 pixels of 1, 4 and 8 bits take 1, 3 and 5 bytes of the last row (the first row stored),
+    // the rows before it 4, 4 and 8: a file ending there is whole, one byte shorter is not.
+    for (int bits : {1, 4, 8}) {
+        Bytes whole = testpics::MakeBmp8(5, 3, {0x000000, 0xFF8000}, [](int x, int y) { return (x + y + 1) % 2; }, bits);
+        const size_t end = 54 + 8 + 2 * (bits == 8 ? 8 : 4) + (5 * bits + 7) / 8;
+        pm = Decode(Bytes(whole.begin(), whole.begin() + static_cast<long>(end)));
+        ASSERT_TRUE(pm) << bits;
+        EXPECT_EQ(Pixel(pm, 4, 0), 0xFFFF8000u) << bits;
+        EXPECT_EQ(Pixel(pm, 3, 0), 0xFF000000u) << bits;
+        EXPECT_EQ(Pixel(pm, 4, 1), 0xFF000000u) << bits;
+        EXPECT_FALSE(Decode(Bytes(whole.begin(), whole.begin() + static_cast<long>(end) - 1))) << bits;
+    }
     Bytes full = testpics::MakeBmp24(5, 4, rgb);
     EXPECT_FALSE(Decode(Bytes(full.begin(), full.end() - 3)));  // last row's pixel missing
     EXPECT_FALSE(Decode(Bytes(full.begin(), full.begin() + 40)));
@@ -636,14 +662,12 @@ TEST(TgaDecoder, ReadsRawRunLengthGreyAndIndexedFiles) {
 // ---------------------------------------------------------------- size bound and sources
 
 TEST(PictureSize, BoundIsSixteenKiloPixelsASideAndSixtyFourMegapixels) {
-    EXPECT_TRUE(PictureSizeAllowed(1, 1));
-    EXPECT_TRUE(PictureSizeAllowed(16384, 4096));
-    EXPECT_TRUE(PictureSizeAllowed(4096, 16384));
-    EXPECT_FALSE(PictureSizeAllowed(16384, 4097));
-    EXPECT_FALSE(PictureSizeAllowed(16385, 1));
-    EXPECT_FALSE(PictureSizeAllowed(1, 16385));
-    EXPECT_FALSE(PictureSizeAllowed(0, 10));
-    EXPECT_FALSE(PictureSizeAllowed(10, -1));
+    for (auto [w, h] : {std::pair{1, 1}, {16384, 4096}, {4096, 16384}})
+        EXPECT_EQ(WeighPictureSize(w, h), TPictureVerdict::Allowed) << w << " x " << h;
+    for (auto [w, h] : {std::pair{16384, 4097}, {4097, 16384}, {16385, 1}, {1, 16385}})
+        EXPECT_EQ(WeighPictureSize(w, h), TPictureVerdict::TooLarge) << w << " x " << h;
+    EXPECT_EQ(WeighPictureSize(0, 10), TPictureVerdict::Refused);  // no picture: damage, not size
+    EXPECT_EQ(WeighPictureSize(10, -1), TPictureVerdict::Refused);
 }
 
 TEST(PictureSize, HugeHeadersAreRefusedBeforeDecoding) {
@@ -652,14 +676,15 @@ TEST(PictureSize, HugeHeadersAreRefusedBeforeDecoding) {
     auto setLe32 = [&](Bytes& b, size_t at, uint32_t v) { setLe16(b, at, v & 0xFFFF); setLe16(b, at + 2, v >> 16); };
 
     std::vector<std::pair<std::string, Bytes>> files;
-    for (unsigned side : {20000u, 16384u}) {  // 20000 too wide; 16384 x 16384 too many pixels
-        std::string tag = std::to_string(side);
+    // Too wide, too high, and 16384 x 16384: too many pixels.
+    for (auto [wide, high] : {std::pair{20000u, 8u}, {8u, 20000u}, {16384u, 16384u}}) {
+        std::string tag = std::to_string(wide) + " x " + std::to_string(high);
         testpics::PngPlan png;
         png.width = 8;
         png.height = 8;
         png.sample = [](int, int, int) { return 1u; };
         Bytes p = testpics::MakePng(png);
-        for (int i = 0; i < 2; ++i) { setBe16(p, 18 + 4 * i, side); p[16 + 4 * i] = 0; p[17 + 4 * i] = 0; }
+        for (int i = 0; i < 2; ++i) { setBe16(p, 18 + 4 * i, i ? high : wide); p[16 + 4 * i] = 0; p[17 + 4 * i] = 0; }
         uint32_t crc = static_cast<uint32_t>(crc32(0, p.data() + 12, 17));
         for (int i = 0; i < 4; ++i) p[29 + i] = uint8_t(crc >> (24 - 8 * i));
         files.push_back({"png " + tag, p});
@@ -668,14 +693,14 @@ TEST(PictureSize, HugeHeadersAreRefusedBeforeDecoding) {
         jpeg.sample = [](int, int, int) { return 99; };
         Bytes j = testpics::MakeJpeg(jpeg);
         for (size_t i = 0; i + 8 < j.size(); ++i)
-            if (j[i] == 0xFF && j[i + 1] == 0xC0) { setBe16(j, i + 5, side); setBe16(j, i + 7, side); }
+            if (j[i] == 0xFF && j[i + 1] == 0xC0) { setBe16(j, i + 5, high); setBe16(j, i + 7, wide); }
         files.push_back({"jpeg " + tag, j});
 
         Bytes b = testpics::MakeBmp24(4, 4, [](int, int) { return 0u; });
-        setLe32(b, 18, side);
-        setLe32(b, 22, side);
+        setLe32(b, 18, wide);
+        setLe32(b, 22, high);
         files.push_back({"bmp " + tag, b});
-        setLe32(b, 22, static_cast<uint32_t>(-static_cast<int32_t>(side)));
+        setLe32(b, 22, static_cast<uint32_t>(-static_cast<int32_t>(high)));
         files.push_back({"bmp top-down " + tag, b});
 
         testpics::TgaPlan tga;
@@ -683,8 +708,8 @@ TEST(PictureSize, HugeHeadersAreRefusedBeforeDecoding) {
         tga.height = 2;
         tga.value = [](int, int) { return 0u; };
         Bytes t = testpics::MakeTga(tga);
-        setLe16(t, 12, side);
-        setLe16(t, 14, side);
+        setLe16(t, 12, wide);
+        setLe16(t, 14, high);
         files.push_back({"tga " + tag, t});
     }
     Bytes bmpMinHeight = testpics::MakeBmp24(4, 4, [](int, int) { return 0u; });
@@ -694,8 +719,9 @@ TEST(PictureSize, HugeHeadersAreRefusedBeforeDecoding) {
     bool watch = testpics::AllocationWatch::Available();
     for (const auto& f : files) {
         if (watch) testpics::AllocationWatch::Start();
-        EXPECT_FALSE(Decode(f.second)) << f.first;
-        EXPECT_TRUE(LastPictureRefusedForSize()) << f.first;  // told apart from damage
+        const TPixmapLoad load = DecodePixmapWithReason(f.second.data(), f.second.size());
+        EXPECT_FALSE(load.pixmap) << f.first;
+        EXPECT_TRUE(load.tooLarge) << f.first;  // told apart from damage
         if (watch) {
             EXPECT_LT(testpics::AllocationWatch::Stop(), size_t(4) << 20) << f.first;
         }
@@ -719,6 +745,12 @@ TEST(PixmapSources, LoadsFilesAndEmbeddedEntries) {
     EXPECT_EQ(Pixel(pm, 1, 1), 0xFF000000u | 0x102030u * 4);
     EXPECT_FALSE(LoadPixmapFromSource(dir.File("missing.png")));
     EXPECT_FALSE(LoadPixmapFromSource(""));
+    // A file of more than 1 GiB is refused for its size, unread (this one takes no disk space).
+    const std::string huge = dir.File("huge.png");
+    std::fclose(std::fopen(huge.c_str(), "wb"));
+    std::filesystem::resize_file(huge, (1ull << 30) + 1);
+    const TPixmapLoad tooLarge = LoadPixmapWithReason(huge);
+    EXPECT_TRUE(!tooLarge.pixmap && tooLarge.tooLarge);
 
     static const Bytes embedded = testpics::MakeBmp24(2, 1, [](int x, int) { return x ? 0xABCDEFu : 0x010203u; });
     ASSERT_EQ(RegisterEmbeddedFile("tests/pixmaps/two.bmp", embedded.data(), embedded.size()), 1);

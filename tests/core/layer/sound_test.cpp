@@ -99,6 +99,15 @@ TEST(SoundDecoding, OtherRatesAreResampledToTheMixerRate) {
     for (size_t i = 1; i < s->FrameCount(); ++i)
         if ((s->samples[i * 2] >= 0) != (s->samples[(i - 1) * 2] >= 0)) ++changes;
     EXPECT_NEAR(changes, 88, 4);
+    // Every even frame is one of the file's; every odd one lies halfway between its neighbours
+    // (their sum halved toward zero), not a copy of either.
+    int between = 0;
+    for (size_t i = 1; i + 1 < s->FrameCount(); i += 2) {
+        const int before = s->samples[i * 2 - 2], after = s->samples[i * 2 + 2];
+        ASSERT_EQ(s->samples[i * 2], (before + after) / 2) << i;
+        between += before != after;
+    }
+    EXPECT_GT(between, 2000);
 }
 
 TEST(SoundDecoding, ChainedFilesPlayEveryLinkOfTheFirstFormat) {

@@ -182,6 +182,7 @@ TEST_F(PuzzleFileTest, RefusedFilesLeaveTheGameAsItWas) {
         {{Home() + "/none.png"}, "This file wasn't found:\n\"" + Home() + "/none.png\""},
         {{picture + ".txt"}, "Only PNG-images with added\nPLARNPUZZLE-datas are able to load!"},
         {{edited("wide.png", "\r\n640\r\n480\r\n", "\r\n641\r\n480\r\n")}, otherSize},
+        {{edited("high.png", "\r\n640\r\n480\r\n", "\r\n640\r\n481\r\n")}, otherSize},
         {{edited("cols.png", "\r\n5\r\n4\r\n4\r\n", "\r\n5\r\n4\r\n4\r\n4\r\n")}, damaged},
         {{edited("lost.png", picture, Home() + "/gone.png"), "0"}, lostQuestion(Home() + "/gone.png")},
         // Only the game's own prefix names a built-in picture: any other is shown as the path.
@@ -198,6 +199,13 @@ TEST_F(PuzzleFileTest, RefusedFilesLeaveTheGameAsItWas) {
     WriteText(Home() + "/cut.png", good.substr(0, (good.size() + good.find("Added PlarnPuzzle")) / 2));
     cases.push_back({{Home() + "/cut.png"}, damaged});
     cases.push_back({{edited("nan.png", "\r\n359.500000\r\n", "\r\nnan\r\n")}, damaged});
+    // At most 100 groups, the empty ones that merges leave included: the file's one group and
+    // its empty one, and 99 or 98 more empty ones.
+    const std::string groups = "\r\n2\r\n,1/1,0/1,\r\n";
+    std::string empties;
+    for (int k = 0; k < 98; ++k) empties += "\r\n";
+    cases.push_back({{edited("groups.png", groups, "\r\n101\r\n,1/1,0/1,\r\n\r\n" + empties)}, damaged});
+    const std::string hundred = edited("hundred.png", groups, "\r\n100\r\n,1/1,0/1,\r\n" + empties);
     const std::vector<std::string> before = Snapshot();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first[0]);
@@ -217,6 +225,8 @@ TEST_F(PuzzleFileTest, RefusedFilesLeaveTheGameAsItWas) {
         EXPECT_EQ(ScriptedDialogLog().back(), notice);
     }
     EXPECT_EQ(Snapshot(), before);
+    ASSERT_EQ(Open({hundred}), 1);
+    EXPECT_EQ(CurrentPuzzle->Verbund.size(), 100u);
     // The picture found in its new place is used from then on.
     const std::string moved = WritePicture("moved.png", 640, 480);
     ASSERT_EQ(Open({Home() + "/lost.png", "1", moved}), 1);

@@ -112,6 +112,21 @@ TEST_F(Cutting, FourPiecesHaveMarginsOnlyTowardsNeighbours) {
     EXPECT_EQ(CurrentDrawState().red, 245);
 }
 
+TEST_F(Cutting, APortraitPictureTakesMoreRowsAndItsPiecesStartOneInEachCellOfTheWindow) {
+    TPuzzle& p = Cut(3, 300, 400);
+    ASSERT_EQ(p.Spalten, 3);
+    ASSERT_EQ(p.Reihen, 4);
+    CheckPieces(p);
+    // A 3 x 4 grid over the 1200 x 900 window has its cell centres 400 and 225 apart; slot s is
+    // column s div 4, row s mod 4.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const int slot = p.Zufallsposition[i * 4 + j];
+            EXPECT_FLOAT_EQ(p.Puzzleteil_X(i, j), 200 + 400 * (slot / 4)) << i << "," << j;
+            EXPECT_FLOAT_EQ(p.Puzzleteil_Y(i, j), 112.5f + 225 * (slot % 4)) << i << "," << j;
+        }
+}
+
 TEST_F(Cutting, TheBarFillsAPieceAtATime) {
     // One frame per piece cut, the bar at 50 stripes x pieces cut div 4, and a full one at the end.
     std::vector<int> shown;
