@@ -6,9 +6,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/game-drive.sh"
 trap finish EXIT
 
-# The chooser of main bar entry $1, titled $2, answered with the name $3 typed key by key. A click
-# made while the game still finishes the last save is the dialogs' and dropped: it is made again.
-choose() { local _; for _ in 1 2 3; do main_bar "$1"; choose_file "$2" "$3" && return 0; done; return 1; }
+# Main bar entry $1, clicked once the game is back in its menu, done with the last dialog: the
+# pointer comes to rest beside the entry's centre first, and the bar's zoom, which follows it, is
+# drawn only there.
+entry() { settle point_at $((305 + 105 * $1)) 875; main_bar "$1"; }
+# The chooser of main bar entry $1, titled $2, answered with the name $3 typed key by key.
+choose() { entry "$1"; choose_file "$2" "$3"; }
 
 start_x 1280x1024
 home=$(mktemp -d) kept=$(mktemp)
@@ -16,7 +19,7 @@ convert -size 640x480 gradient:red-blue "$home/pic.png"; cp "$home/pic.png" "$ke
 start_game "$home"                              # no puzzle yet: the menu
 find_game_window
 choose 4 "Load image" pic.png
-main_bar 1                                      # create from it: cut, fly in, the help opens
+entry 1                                         # create from it: cut, fly in, the help opens
 check "the puzzle is made" wait_until 60 help_shown
 settle xdotool key F1
 settle xdotool type m
@@ -32,6 +35,6 @@ check "Yes replaces it with the puzzle" wait_until 30 grep -qa "Added PlarnPuzzl
 choose 3 Save pic
 check "the puzzle's picture is refused with a notice" answer_box Notice Return
 check "and kept byte for byte" cmp -s "$home/pic.png" "$kept"
-for _ in 1 2 3; do main_bar 8; wait_game "$GAME_PID" 10; [ "$GAME_STATUS" = running ] || break; done
+entry 8; wait_game "$GAME_PID" 30
 check "the game goes on to its exit entry (status $GAME_STATUS)" test "$GAME_STATUS" = 0
 rm -rf "$home" "$kept"

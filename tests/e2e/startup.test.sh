@@ -50,22 +50,26 @@ wait_game "$GAME_PID" 10
 stop_x
 
 start_x 1280x1024
-# Escape asks first: "No" keeps playing, "Yes" ends the game.
-hold_escape() { xdotool windowfocus --sync "$GAME_WINDOW" keydown Escape; sleep 0.3; xdotool keyup Escape; }
+# Escape asks first: "No" keeps playing, "Yes" ends the game. Pressed once the game rests on its
+# menu (start_game waits for it) and held until the question shows: the menu looks at the key
+# once a frame, and a short press could fall whole between two frames of a slow game.
+escape_asks() {
+    local missing=0
+    xdotool windowfocus --sync "$GAME_WINDOW" keydown Escape
+    timeout 60 xdotool search --sync --onlyvisible --name "PlarnPuzzle - Question" >/dev/null || missing=1
+    xdotool keyup Escape
+    return $missing
+}
 answer() {
     local dialog
     dialog=$(timeout 30 xdotool search --sync --onlyvisible --name "PlarnPuzzle - Question" | head -n 1)
     [ -n "$dialog" ] || return 1
     xdotool windowfocus --sync "$dialog" key "$1"
 }
-# Escape counts only once start-up is done and the game polls it, which under the sanitizers on
-# a busy machine can be well after the window appears: press again until the question comes.
-asked() { hold_escape; timeout 2 xdotool search --sync --onlyvisible --name "PlarnPuzzle - Question" >/dev/null; }
-escape_until_question() { wait_until 60 asked; }
 question() { xdotool search --onlyvisible --name "PlarnPuzzle - Question" 2>/dev/null | head -n 1; }
 no_question() { [ -z "$(question)" ]; }
 start_game
-escape_until_question
+escape_asks
 check "Escape brings the question" answer n
 check "No closes it" wait_until 30 no_question
 check "and keeps the game running" kill -0 "$GAME_PID"
@@ -88,7 +92,7 @@ check "the menu goes on" settle xdotool mousemove --window "$GAME_WINDOW" 264 70
 check "and on" settle xdotool mousemove --window "$GAME_WINDOW" 600 700
 check "and it does not ask again" no_question
 xdotool keyup Escape
-hold_escape
+escape_asks
 check "Escape asks again" answer y
 wait_game "$GAME_PID" 10
 check "Yes ends the game (status $GAME_STATUS)" test "$GAME_STATUS" = 0
@@ -104,7 +108,7 @@ check "SIGTERM ends the game (status $GAME_STATUS)" test "$GAME_STATUS" = 0
 for box in question chooser; do
     start_game
     if [ $box = question ]; then
-        escape_until_question
+        escape_asks
     else
         find_game_window
         main_bar 4
