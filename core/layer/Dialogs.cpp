@@ -39,6 +39,16 @@
 // The toolkit's current face, which its headers offer only to its own sources.
 extern void* fl_xftfont;
 
+std::vector<unsigned> LettersOf(const std::string& utf8) {
+    std::vector<unsigned> letters;
+    for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
+        int length = 0;
+        letters.push_back(fl_utf8decode(p, end, &length));
+        p += std::max(length, 1);
+    }
+    return letters;
+}
+
 namespace {
 
 // ---- scripted answers ----
@@ -207,17 +217,6 @@ void FindFacesFor(const std::vector<unsigned>& letters, std::map<unsigned, Fl_Fo
     }
     for (unsigned letter : letters) faceOf.emplace(letter, FL_HELVETICA);  // no face has it
     FcCharSetDestroy(lacking);
-}
-
-// The letters of a text, as the toolkit reads UTF-8.
-std::vector<unsigned> LettersOf(const std::string& utf8) {
-    std::vector<unsigned> letters;
-    for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
-        int length = 0;
-        letters.push_back(fl_utf8decode(p, end, &length));
-        p += std::max(length, 1);
-    }
-    return letters;
 }
 
 // The usual face when it has every letter of the text, else a face that has them all, else the

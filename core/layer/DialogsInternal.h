@@ -21,6 +21,8 @@ std::string FileChooserPattern(const std::vector<TFileFilterGroup>& groups);
 // the next. `widest` is the width of the widest line.
 std::string LayOutBoxText(const TDialogText& text, int maxWidth, int maxLines,
                           const std::function<int(const std::string&)>& width, int& widest);
+// The letters of a UTF-8 text as the toolkit reads them (a byte that starts no letter is one).
+std::vector<unsigned> LettersOf(const std::string& utf8);
 // A line of a box as it is drawn: runs of letters, each in a face (the toolkit's number for it)
 // that has them; the usual face for what it has and for letters no face has.
 struct TTextRun { std::string text; int font; };

@@ -320,16 +320,6 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
 }
 
 // Whether the face (the toolkit's number) has every letter of the UTF-8 text but control ones.
-std::vector<unsigned> LettersOf(const std::string& utf8) {
-    std::vector<unsigned> letters;
-    for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
-        int length = 0;
-        letters.push_back(fl_utf8decode(p, end, &length));
-        p += std::max(length, 1);
-    }
-    return letters;
-}
-
 bool FaceHasLetters(int font, const std::string& utf8) {
     fl_font(font, 14);
     for (unsigned letter : LettersOf(utf8))
