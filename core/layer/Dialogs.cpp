@@ -21,7 +21,6 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <X11/Xft/Xft.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,25 +28,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <set>
 #include <sstream>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// The toolkit's current face, which its headers offer only to its own sources.
-extern void* fl_xftfont;
-
-std::vector<unsigned> LettersOf(const std::string& utf8) {
-    std::vector<unsigned> letters;
-    for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
-        int length = 0;
-        letters.push_back(fl_utf8decode(p, end, &length));
-        p += std::max(length, 1);
-    }
-    return letters;
-}
 
 namespace {
 
@@ -140,139 +125,6 @@ void SettleFltk() {
     if (fl_display) XSync(fl_display, False);
     Fl::check();
 }
-
-// ---- faces ----
-
-// The toolkit draws a text in one face, which shows what that face lacks (a name in Chinese
-// letters) as empty squares, and the usual fallback face for those letters may lack the Latin
-// ones. So a box's text is drawn in runs: each letter in the usual face when it has it, else in
-// a face that has it, as the font configuration picks one; a letter no face has, or a control
-// character (an invalid byte of a path shows as one), stays in the usual face, the only odd one.
-constexpr int kBoxTextSize = 14;
-
-XftFont* CurrentXftFace(Fl_Font font) {
-    fl_font(font, kBoxTextSize);
-    return static_cast<XftFont*>(fl_xftfont);
-}
-
-// The toolkit's number for a family: each family found gets its own, once, with its bold, italic
-// and bold italic forms after it, as the toolkit's lists take them (a folder's name is bold). The
-// toolkit keeps the pointer to the name it is given, so the names live as long as the program.
-Fl_Font FaceOfFamily(const std::string& family) {
-    static std::deque<std::string> names;  // a deque never moves what it holds
-    static std::map<std::string, Fl_Font> faces;
-    auto found = faces.find(family);
-    if (found != faces.end()) return found->second;
-    const auto font = static_cast<Fl_Font>(FL_FREE_FONT + 4 * static_cast<int>(faces.size()));
-    for (int form = 0; form < 4; ++form) {
-        names.push_back(" BIP"[form] + family);  // the first letter asks for the form
-        Fl::set_font(font + form, names.back().c_str());
-    }
-    faces.emplace(family, font);
-    return font;
-}
-
-// Control characters (an invalid byte of a path shows as one) have no face to look for.
-bool ControlCharacter(unsigned letter) { return letter < 0x20 || (letter >= 0x7F && letter < 0xA0); }
-
-// The family the font configuration picks for a sans face with those letters, and which of them
-// it has (for the caller to destroy); false when it picks none.
-bool PickFace(FcCharSet* letters, std::string& family, FcCharSet*& covered) {
-    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
-    FcPatternAddCharSet(wanted, FC_CHARSET, letters);
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-    FcDefaultSubstitute(wanted);
-    FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, wanted, &result);
-    FcPatternDestroy(wanted);
-    FcChar8* name = nullptr;
-    FcCharSet* has = nullptr;
-    const bool picked = found && FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
-                        FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch;
-    if (picked) {
-        family = reinterpret_cast<const char*>(name);
-        covered = FcCharSetIntersect(letters, has);
-    }
-    if (found) FcPatternDestroy(found);
-    return picked;
-}
-
-// Finds faces for the letters the usual face lacks, fewest faces first, and remembers them.
-void FindFacesFor(const std::vector<unsigned>& letters, std::map<unsigned, Fl_Font>& faceOf) {
-    FcCharSet* lacking = FcCharSetCreate();
-    for (unsigned letter : letters) FcCharSetAddChar(lacking, letter);
-    for (bool gained = true; gained && FcCharSetCount(lacking) > 0;) {
-        std::string family;
-        FcCharSet* covered = nullptr;
-        gained = PickFace(lacking, family, covered) && FcCharSetCount(covered) > 0;  // else no face has the rest
-        if (gained) {
-            const Fl_Font font = FaceOfFamily(family);
-            for (unsigned letter : letters)
-                if (FcCharSetHasChar(covered, letter)) faceOf.emplace(letter, font);
-            FcCharSet* rest = FcCharSetSubtract(lacking, covered);
-            FcCharSetDestroy(lacking);
-            lacking = rest;
-        }
-        if (covered) FcCharSetDestroy(covered);
-    }
-    for (unsigned letter : letters) faceOf.emplace(letter, FL_HELVETICA);  // no face has it
-    FcCharSetDestroy(lacking);
-}
-
-// The usual face when it has every letter of the text, else a face that has them all, else the
-// usual face: for widgets that draw all their text in one face.
-Fl_Font OneFaceFor(const std::string& utf8) {
-    XftFont* usual = CurrentXftFace(FL_HELVETICA);
-    if (!usual || !fl_display) return FL_HELVETICA;
-    FcCharSet* wantedLetters = FcCharSetCreate();
-    bool lacks = false;
-    for (unsigned letter : LettersOf(utf8)) {
-        if (ControlCharacter(letter)) continue;
-        FcCharSetAddChar(wantedLetters, letter);
-        lacks = lacks || !XftCharExists(fl_display, usual, letter);
-    }
-    Fl_Font font = FL_HELVETICA;
-    std::string family;
-    FcCharSet* covered = nullptr;
-    if (lacks && PickFace(wantedLetters, family, covered) && FcCharSetEqual(covered, wantedLetters))
-        font = FaceOfFamily(family);
-    if (covered) FcCharSetDestroy(covered);
-    FcCharSetDestroy(wantedLetters);
-    return font;
-}
-
-}  // namespace
-
-std::vector<TTextRun> BoxTextRuns(const std::string& utf8) {
-    std::vector<TTextRun> runs;
-    XftFont* usual = CurrentXftFace(FL_HELVETICA);
-    static std::map<unsigned, Fl_Font> faceOf;  // a letter the usual face lacks: the face drawing it
-    auto eachLetter = [&](auto&& take) {
-        for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
-            int length = 0;
-            const unsigned letter = fl_utf8decode(p, end, &length);
-            length = std::max(length, 1);
-            take(letter, p, length);
-            p += length;
-        }
-    };
-    auto ordinary = [&](unsigned letter) {
-        return ControlCharacter(letter) || !usual || !fl_display || XftCharExists(fl_display, usual, letter);
-    };
-    std::vector<unsigned> unknown;
-    eachLetter([&](unsigned letter, const char*, int) {
-        if (!ordinary(letter) && !faceOf.count(letter)) unknown.push_back(letter);
-    });
-    if (!unknown.empty()) FindFacesFor(unknown, faceOf);
-    eachLetter([&](unsigned letter, const char* at, int length) {
-        const Fl_Font font = ordinary(letter) ? FL_HELVETICA : faceOf[letter];
-        if (runs.empty() || runs.back().font != font) runs.push_back({std::string(), font});
-        runs.back().text.append(at, length);
-    });
-    return runs;
-}
-
-namespace {
 
 // How wide a line of a box is, run by run, as it is drawn.
 int BoxTextWidth(const std::string& utf8) {

@@ -23,6 +23,11 @@ std::string LayOutBoxText(const TDialogText& text, int maxWidth, int maxLines,
                           const std::function<int(const std::string&)>& width, int& widest);
 // The letters of a UTF-8 text as the toolkit reads them (a byte that starts no letter is one).
 std::vector<unsigned> LettersOf(const std::string& utf8);
+// The size of a box's letters.
+constexpr int kBoxTextSize = 14;
+// The usual face when it has every letter of the text, else a face that has them all, else the
+// usual face: for widgets that draw all their text in one face (the toolkit's number for it).
+int OneFaceFor(const std::string& utf8);
 // A line of a box as it is drawn: runs of letters, each in a face (the toolkit's number for it)
 // that has them; the usual face for what it has and for letters no face has.
 struct TTextRun { std::string text; int font; };
