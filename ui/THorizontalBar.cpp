@@ -19,6 +19,12 @@ float ButtonPlaceFor(const THorizontalBar& s) {
     return static_cast<float>(s.CentralX + s.Width * ((s.Value - static_cast<double>(s.MiniValue)) / range - 0.5));
 }
 
+// Sets the value and moves the button to it.
+void PutValue(THorizontalBar& s, float value) {
+    s.Value = value;
+    s.ButtonCentralX = ButtonPlaceFor(s);
+}
+
 // The value for a button centre at window x bx on a track centred on cx, w pixels long.
 float ValueAt(const THorizontalBar& s, float bx, int cx, int w) {
     const double mini = s.MiniValue, maxi = s.MaxiValue;
@@ -172,16 +178,13 @@ TSliderLoan::TSliderLoan(THorizontalBarPtr bar) : bar_(std::move(bar)) {
 TSliderLoan::~TSliderLoan() {
     if (!bar_ || bar_->Loan != this) return;
     bar_->Loan = nullptr;
-    bar_->Value = kept_;
-    bar_->ButtonCentralX = ButtonPlaceFor(*bar_);
+    PutValue(*bar_, kept_);
 }
 
 float PieceSliderValue() { return Sliders.empty() || !Sliders[0] ? 0.0f : Sliders[0]->OwnersValue(); }
 
 int SetHorizontalBarValue(int index, float value) {
     if (index < 0 || index >= static_cast<int>(Sliders.size()) || !Sliders[index]) return 0;
-    THorizontalBar& s = *Sliders[index];
-    s.Value = value;
-    s.ButtonCentralX = ButtonPlaceFor(s);
+    PutValue(*Sliders[index], value);
     return 0;
 }
