@@ -6,8 +6,12 @@
 
 #include "core/StartUp.h"
 #include "core/layer/Lifetime.h"
+#include "core/layer/Paths.h"
 
 int main() {
+    // Before anything reads HOME, and before the working folder a relative one is taken from
+    // changes below.
+    SettleHomeVariable();
     KeepLargeBlocksOutOfHeap();
     signal(SIGPIPE, SIG_IGN);
     InstallEndSignalHandlers();

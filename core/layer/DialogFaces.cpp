@@ -16,17 +16,23 @@
 // The toolkit's current face, which its headers offer only to its own sources.
 extern void* fl_xftfont;
 
-std::vector<unsigned> LettersOf(const std::string& utf8) {
-    std::vector<unsigned> letters;
-    for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
+namespace {
+
+// A letter of a UTF-8 text as the toolkit reads it, and the bytes it stands in.
+struct TLetter { unsigned code; size_t at, length; };
+
+// The one walk through a UTF-8 text: a byte that starts no letter is a letter of its own.
+std::vector<TLetter> DecodeLetters(const std::string& utf8) {
+    std::vector<TLetter> letters;
+    for (const char *start = utf8.c_str(), *p = start, *end = p + utf8.size(); p < end;) {
         int length = 0;
-        letters.push_back(fl_utf8decode(p, end, &length));
-        p += std::max(length, 1);
+        const unsigned code = fl_utf8decode(p, end, &length);
+        length = std::max(length, 1);
+        letters.push_back({code, static_cast<size_t>(p - start), static_cast<size_t>(length)});
+        p += length;
     }
     return letters;
 }
-
-namespace {
 
 // The toolkit draws a text in one face, which shows what that face lacks (a name in Chinese
 // letters) as empty squares, and the usual fallback face for those letters may lack the Latin
@@ -125,32 +131,28 @@ Fl_Font OneFaceFor(const std::string& utf8) {
     return font;
 }
 
+std::vector<unsigned> LettersOf(const std::string& utf8) {
+    std::vector<unsigned> codes;
+    for (const TLetter& letter : DecodeLetters(utf8)) codes.push_back(letter.code);
+    return codes;
+}
+
 std::vector<TTextRun> BoxTextRuns(const std::string& utf8) {
     std::vector<TTextRun> runs;
     XftFont* usual = CurrentXftFace(FL_HELVETICA);
     static std::map<unsigned, Fl_Font> faceOf;  // a letter the usual face lacks: the face drawing it
-    auto eachLetter = [&](auto&& take) {
-        for (const char *p = utf8.c_str(), *end = p + utf8.size(); p < end;) {
-            int length = 0;
-            const unsigned letter = fl_utf8decode(p, end, &length);
-            length = std::max(length, 1);
-            take(letter, p, length);
-            p += length;
-        }
-    };
     auto ordinary = [&](unsigned letter) {
         return ControlCharacter(letter) || !usual || !fl_display || XftCharExists(fl_display, usual, letter);
     };
+    const std::vector<TLetter> letters = DecodeLetters(utf8);
     std::vector<unsigned> unknown;
-    eachLetter([&](unsigned letter, const char*, int) {
-        if (!ordinary(letter) && !faceOf.count(letter)) unknown.push_back(letter);
-    });
+    for (const TLetter& letter : letters)
+        if (!ordinary(letter.code) && !faceOf.count(letter.code)) unknown.push_back(letter.code);
     if (!unknown.empty()) FindFacesFor(unknown, faceOf);
-    eachLetter([&](unsigned letter, const char* at, int length) {
-        const Fl_Font font = ordinary(letter) ? FL_HELVETICA : faceOf[letter];
+    for (const TLetter& letter : letters) {
+        const Fl_Font font = ordinary(letter.code) ? FL_HELVETICA : faceOf[letter.code];
         if (runs.empty() || runs.back().font != font) runs.push_back({std::string(), font});
-        runs.back().text.append(at, length);
-    });
+        runs.back().text.append(utf8, letter.at, letter.length);
+    }
     return runs;
 }
-

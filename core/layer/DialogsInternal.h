@@ -1,4 +1,5 @@
-// Pieces of the dialogs that need no display, shared with their tests.
+// What the dialogs' files share with each other and with their tests: the scripted answers and the
+// toolkit's display, the text of a box and how it is laid out, and the faces it is drawn in.
 #pragma once
 #include <functional>
 #include <string>
@@ -6,13 +7,24 @@
 
 #include "core/layer/Dialogs.h"
 
+// ---- scripted answers and the toolkit's display (Dialogs.cpp) ----
+
+// Whether the dialogs answer from a script (see UseScriptedDialogs).
+bool DialogsScripted();
+// Logs the dialog's text and takes the next scripted answer; false when none is left.
+bool TakeScriptedAnswer(const std::string& text, std::string& answer);
+// Why no dialog can be shown now ("the game is ending", "no display"), or null when one can.
+const char* WhyNoDialog();
+// Lets the toolkit unmap a closed dialog and the X server see it before the game draws again.
+void SettleToolkit();
+
+// ---- the text of a box (DialogText.cpp) ----
+
 // The game's text is one byte per character (Latin-1); the toolkit draws UTF-8.
 std::string Latin1ToUtf8(const std::string& text);
 // A path's bytes for the toolkit: UTF-8 stays as it is; a byte that is no part of a UTF-8
 // character (a name written in another encoding) is read as Latin-1, so nothing is lost.
 std::string PathBytesToUtf8(const std::string& path);
-// The file chooser's filter list: "Label (*.{a,b})" per group, separated by tabs.
-std::string FileChooserPattern(const std::vector<TFileFilterGroup>& groups);
 // A box's text laid out in at most maxLines lines no wider than maxWidth, as `width` measures
 // UTF-8 text: a line that fits stays whole; one that does not breaks after a space in the game's
 // words and after a "/" in a path where it can, else between any two characters. Only line
@@ -21,6 +33,14 @@ std::string FileChooserPattern(const std::vector<TFileFilterGroup>& groups);
 // the next. `widest` is the width of the widest line.
 std::string LayOutBoxText(const TDialogText& text, int maxWidth, int maxLines,
                           const std::function<int(const std::string&)>& width, int& widest);
+
+// ---- the file chooser's filters (FileChooser.cpp) ----
+
+// The file chooser's filter list: "Label (*.{a,b})" per group, separated by tabs.
+std::string FileChooserPattern(const std::vector<TFileFilterGroup>& groups);
+
+// ---- the faces a text is drawn in (DialogFaces.cpp) ----
+
 // The letters of a UTF-8 text as the toolkit reads them (a byte that starts no letter is one).
 std::vector<unsigned> LettersOf(const std::string& utf8);
 // The size of a box's letters.

@@ -60,10 +60,10 @@ std::string GetWorkingDirectory() {
     }
 }
 
-std::string GetHomeDirectory() {
-    std::string home = ReadEnvironmentVariable("HOME");
-    if (!home.empty()) return home;
-    // Started without HOME (a service, a cleared environment): the account still has its folder.
+namespace {
+
+// The folder the system records for the account, or empty.
+std::string AccountHomeFolder() {
     std::vector<char> buffer(1024);
     for (;;) {
         passwd entry{}, *found = nullptr;
@@ -72,6 +72,22 @@ std::string GetHomeDirectory() {
         if (error != ERANGE || buffer.size() > (size_t(1) << 20)) return std::string();
         buffer.resize(buffer.size() * 2);
     }
+}
+
+}  // namespace
+
+std::string GetHomeDirectory() {
+    std::string home = ReadEnvironmentVariable("HOME");
+    // Started without HOME (a service, a cleared environment): the account still has its folder.
+    return home.empty() ? AccountHomeFolder() : home;
+}
+
+void SettleHomeVariable() {
+    std::string home = ReadEnvironmentVariable("HOME");
+    if (!home.empty() && home[0] == '/') return;
+    const std::string start = GetWorkingDirectory();
+    home = home.empty() || start.empty() ? AccountHomeFolder() : start + (start == "/" ? "" : "/") + home;
+    if (!home.empty()) setenv("HOME", home.c_str(), 1);
 }
 
 int GetPathKind(const std::string& path) {

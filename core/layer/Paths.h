@@ -7,6 +7,11 @@ std::string GetWorkingDirectory();
 // The account's home folder: HOME, or when that is unset or empty the folder the system records
 // for the account; empty when neither is known.
 std::string GetHomeDirectory();
+// Makes HOME, once at start and before anything reads it, the absolute path of the home folder:
+// the account's when it is unset or empty, and one taken from the working folder when it is
+// relative. So the configuration and everything a library keeps under HOME (the file chooser's
+// preferences) share one folder, never the root of the disk, the system's folders or the game's.
+void SettleHomeVariable();
 int GetPathKind(const std::string& path);
 long long GetFileByteSize(const std::string& path);
 int RemoveFile(const std::string& path);

@@ -81,8 +81,8 @@ wait_game "$GAME_PID" 20
 check "the game ends when X goes away (status $GAME_STATUS)" test "$GAME_STATUS" != running
 check "and the file was written" cmp -s "$ini" "$new"
 
-# The same while a chooser is open, in a home longer than the chooser holds: the file is written
-# in the home the game started with, and nowhere else.
+# The same while a notice is open, which says that the chooser can't open in a home that long: the
+# file is written in the home the game started with, and nowhere else.
 start_x 1280x1024
 long=$home
 for _ in $(seq 1 12); do long=$long/$(printf 'f%.0s' $(seq 1 90)); done
@@ -93,7 +93,7 @@ wait_for_pieces
 settle xdotool type m
 find_game_window
 main_bar 4
-check "the chooser opens" timeout 30 xdotool search --sync --onlyvisible --name "Load image"
+check "the chooser gives way to a notice" timeout 30 xdotool search --sync --onlyvisible --name "PlarnPuzzle - Notice"
 stop_x
 wait_game "$GAME_PID" 20
 check "the file is written in that home" cmp -s "$long/.PlarnPuzzle.ini" "$new"

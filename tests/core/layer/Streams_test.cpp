@@ -1,8 +1,10 @@
 // Streams over files and embedded files, text lines, and path queries.
 #include "core/layer/LeftoverFiles.h"
+#include "core/layer/Paths.h"
 #include "core/layer/ReplacingFiles.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,6 +184,17 @@ TEST_F(StreamsTest, PathQueries) {
     EXPECT_EQ(NormalisePathSeparators("C:\\Bilder\\", 1), "C:/Bilder");
     EXPECT_EQ(NormalisePathSeparators("C:\\Bilder\\", 0), "C:/Bilder/");
     EXPECT_EQ(NormalisePathSeparators("\\", 1), "/");
+
+    // HOME settled at start: unset or empty, the account's folder; relative, taken from the
+    // working folder; absolute, as it is.
+    const std::string account = getpwuid(getuid())->pw_dir, kept = getenv("HOME") ? getenv("HOME") : "";
+    const std::string cwd = std::filesystem::current_path();
+    for (const char* home : {static_cast<const char*>(nullptr), "", "games/ann", "/a/b"}) {
+        home ? setenv("HOME", home, 1) : unsetenv("HOME");
+        SettleHomeVariable();
+        EXPECT_EQ(ReadEnvironmentVariable("HOME"), !home || !*home ? account : *home == '/' ? home : cwd + "/" + home);
+    }
+    setenv("HOME", kept.c_str(), 1);
 }
 
 TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeftovers) {

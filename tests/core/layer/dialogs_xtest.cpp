@@ -129,9 +129,8 @@ std::function<bool()> NextBoxRead() {
     return [wanted = shownText.reads + 1] { return shownText.reads >= wanted; };
 }
 
-// The name field and the size of the open chooser titled `title`, and the HOME that the program
-// sees meanwhile, read as the box's text.
-struct TShownChooser { std::string title, name, home; int w = 0, h = 0, listFont = 0, fieldFont = 0; } shownChooser;
+// The name field and the size of the open chooser titled `title`, read as the box's text.
+struct TShownChooser { std::string title, name; int w = 0, h = 0, listFont = 0, fieldFont = 0; } shownChooser;
 
 void ReadShownChooser(void*) {
     Fl_Window* win = Fl::first_window();
@@ -144,14 +143,19 @@ void ReadShownChooser(void*) {
             if (!(list = dynamic_cast<Fl_File_Browser*>(g->child(i)))) find(g->child(i)->as_group());
     };
     find(win);
-    shownChooser = {shownChooser.title, field->value(), std::getenv("HOME") ? std::getenv("HOME") : "", win->w(), win->h(),
-                    list ? list->textfont() : -1, field->textfont()};
+    shownChooser = {shownChooser.title, field->value(), win->w(), win->h(), list ? list->textfont() : -1,
+                    field->textfont()};
 }
 
 class RealDialogs : public ::testing::Test {
 protected:
+    // Each test in a home of its own, where the toolkit keeps its preferences as it ends.
     void SetUp() override {
         ASSERT_TRUE(std::getenv("DISPLAY")) << "needs an X display, as every X test (./check brings one)";
+        static char home[] = "/tmp/plarn-home-XXXXXX";
+        ASSERT_TRUE(mkdtemp(home));
+        setenv("HOME", home, 1);
+        std::atexit([] { std::filesystem::remove_all(home); });
     }
 };
 
@@ -161,28 +165,15 @@ protected:
 // a full path, a name in the folder last chosen, and a pasted path all come back as typed.
 // First in the program, since the start folder is the home folder only before any choice.
 TEST_F(RealDialogs, ChooserTakesTypedAndPastedPaths) {
-    char homePattern[] = "/tmp/plarn-home-XXXXXX", otherPattern[] = "/tmp/plarn-other-XXXXXX";
-    ASSERT_TRUE(mkdtemp(homePattern) && mkdtemp(otherPattern));
-    std::string home = homePattern, other = otherPattern;
-    // The toolkit writes its preferences into the home folder as the program ends, so both
-    // folders go after that.
-    static std::string folders[2];
-    folders[0] = home, folders[1] = other;
-    std::atexit([] { for (const std::string& f : folders) std::filesystem::remove_all(f); });
+    char otherPattern[] = "/tmp/plarn-other-XXXXXX";
+    ASSERT_TRUE(mkdtemp(otherPattern));
+    const std::string home = std::getenv("HOME"), other = otherPattern;
+    static std::string folder;
+    folder = other;
+    std::atexit([] { std::filesystem::remove_all(folder); });
     std::ofstream(home + "/board.png") << "x";  // the chooser offers it while "board." is typed
     const std::string title = "Save a typed puzzle";
     std::string path;
-    // Started without HOME, the chooser still opens in the account's home folder.
-    unsetenv("HOME");
-    shownChooser.title = title;
-    Fl::add_timeout(0.0, ReadShownChooser);
-    {
-        TAnswerLater cancel(title, "Escape");
-        EXPECT_EQ(AskForFilePath(title, "PNG's + puzzle-datas:png", 1, ""), "");
-    }
-    const std::string account = getpwuid(getuid())->pw_dir;
-    EXPECT_TRUE(shownChooser.name == account || shownChooser.name.rfind(account + "/", 0) == 0) << shownChooser.name;
-    setenv("HOME", home.c_str(), 1);
     {
         TAnswerLater type(title, "Return", "type --delay 40 'board.PNG'");
         path = AskForFilePath(title, "PNG's + puzzle-datas:png", 1, "");
@@ -260,8 +251,7 @@ TEST_F(RealDialogs, NoticeShortensAPathTooLongForTheDesktop) {
 }
 
 // Paths longer than the chooser holds never reach it: a pasted one, and one double-clicked in its
-// list, are refused with a notice and the chooser goes on. A HOME too long for its favorites menu
-// is not added to it, stays the program's HOME while the chooser is open, and a typed "~/" means it.
+// list, are refused with a notice and the chooser goes on.
 TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
     char pattern[] = "/tmp/plarn-deep-XXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
@@ -297,25 +287,47 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
         EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, folder + "/"), "");
     }
     EXPECT_TRUE(refused()) << shownText.text;
-    const std::string home = deep.substr(0, 1222);  // twelve folders deep
-    setenv("HOME", home.c_str(), 1);
-    // Nor does the home folder go into the favorites menu, where it would end every later chooser.
+    // A folder too long for the favorites menu, where it would end every later chooser, is not
+    // added to it; nor does the chooser open in a home folder that long: the player is told.
+    const std::string twelve = deep.substr(0, 1222);  // twelve folders deep
     {
         auto read = NextBoxRead();
         TAnswerLater add(title, "Escape", "key alt+a", noticeGone(read)), notice("PlarnPuzzle - Notice", "Return", "", read);
-        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, home + "/"), "");
+        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, twelve + "/"), "");
     }
     EXPECT_NE(shownText.text.find("too long for the favorites"), std::string::npos) << shownText.text;
-    shownChooser.title = title;
-    Fl::add_timeout(0.0, ReadShownChooser);
+    // A path of exactly as many bytes as the chooser holds is taken.
+    const std::string longest = folder + "/" + std::string(9, 'n');
+    ASSERT_EQ(longest.size(), 2032u);
+    Fl::copy(longest.c_str(), static_cast<int>(longest.size()), 1);
+    {
+        TAnswerLater paste(title, "Return", "key ctrl+v");
+        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 1, ""), longest);
+    }
+    setenv("HOME", twelve.c_str(), 1);
+    {
+        TAnswerLater notice("PlarnPuzzle - Notice", "Return", "", NextBoxRead());
+        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, ""), "");
+    }
+    EXPECT_EQ(shownText.text, "The file chooser can't open:\nthe path of your home folder is longer than the\n1000 bytes it "
+                              "takes.");
+    // A home of 1000 bytes, as many folders as fit, it holds. A typed "~/" means that home, also
+    // when typed in front of a name: the cursor then stands after the home's path.
+    std::string home = pattern;
+    while (home.size() < 1000) home += "/h";
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
     std::string path;
     {
         TAnswerLater type(title, "Return", "type --delay 40 '~/name.png'");
         path = AskForFilePath(title, "Image-files:jpg,png,bmp;", 1, "");
     }
     EXPECT_EQ(path, home + "/name.png");
-    EXPECT_EQ(shownChooser.home, home);
-    EXPECT_EQ(std::getenv("HOME"), home);
+    {
+        TAnswerLater type(title, "Return", "type --delay 40 '/zq-name.png'; xdotool key Home; xdotool type --delay 40 '~x-'");
+        path = AskForFilePath(title, "Image-files:jpg,png,bmp;", 1, "");
+    }
+    EXPECT_EQ(path, home + "/x-zq-name.png");
     setenv("HOME", kept.c_str(), 1);
 }
 
@@ -345,6 +357,8 @@ TEST_F(RealDialogs, BoxesDrawEveryLetterInAFaceThatHasIt) {
     }
     EXPECT_EQ(runs[1].font, FL_HELVETICA);
     EXPECT_EQ(runs[3].font, FL_HELVETICA);
+    // Where no one face has every letter (none has U+F0000), a widget's one face stays the usual.
+    EXPECT_EQ(OneFaceFor(photos + "\xf3\xb0\x80\x80"), FL_HELVETICA);
     for (const TDialogText& text :
          {"This picture can't be loaded:\n" + QuotedPath("/home/ann/" + photos + "/\xe5\xa3\x8a\xe3\x82\x8c\xe3\x81\x9f.jpg"),
           "The file\n" + QuotedPath("/home/ann/" + photos + "/" + puzzle + ".png") +
