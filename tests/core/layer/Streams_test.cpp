@@ -186,7 +186,7 @@ TEST_F(StreamsTest, PathQueries) {
 
 TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeftovers) {
     const auto age = [this](const std::string& name) {
-        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 61, 0}};
+        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kLeftoverAgeSeconds - 1, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     };
     // A hundred saves killed mid-way left their files beside the one they replace, a minute ago.
