@@ -195,9 +195,11 @@ TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeft
         WriteRaw(name, "");
         age(name);
     }
-    // Names of other forms, a link, a folder, another user's file, a file of two names, the file
-    // to keep, one written just now and one a save under way writes stay.
+    // Names of other forms (ten digits and more: no save counts so far), a link, a folder, another
+    // user's file, a file of two names, the file to keep, one written just now and one a save
+    // under way writes stay.
     const std::set<std::string> others = {".PlarnPuzzle-7.tmp",   ".PlarnPuzzle-007.tmp", ".PlarnPuzzle-00.tmp~",
+                                          ".PlarnPuzzle-1234567890.tmp", ".PlarnPuzzle-" + std::string(30, '9') + ".tmp",
                                           "mine",                 ".PlarnPuzzle-100.tmp", ".PlarnPuzzle-101.tmp",
                                           ".PlarnPuzzle-102.tmp", ".PlarnPuzzle-103.tmp", "second name",
                                           ".PlarnPuzzle-104.tmp", ".PlarnPuzzle-105.tmp", ".PlarnPuzzle-106.tmp"};
@@ -225,4 +227,9 @@ TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeft
     ASSERT_EQ(unlink(underWay.c_str()), 0);
     EXPECT_EQ(FinishReplacingFile(Path("mine"), underWay, {}).problem, TSaveProblem::NewFileRemoved);
     EXPECT_EQ(ReadRaw("mine"), "");
+    // Removed with its folder, it is the folder that is missing.
+    ASSERT_EQ(mkdir(Path("gone").c_str(), 0700), 0);
+    const std::string inGone = BeginReplacingFile(Path("gone/mine")).path;
+    ASSERT_EQ(unlink(inGone.c_str()) + rmdir(Path("gone").c_str()), 0);
+    EXPECT_EQ(FinishReplacingFile(Path("gone/mine"), inGone, {}).problem, TSaveProblem::NoFolder);
 }
