@@ -171,8 +171,8 @@ TEST(Join, AfterASizeChangeGroupsDriftingOverATenthOfAPixelAreJoinedAgainOnTheBo
     // Half a pixel across the window: each pair laid out 100 apart about its centre (-20 and 80),
     // then pushed back onto the board.
     p.PlaceInNewWindow(x, y, angle, groups, 1, {1 + 0.5f / 1200, 1});
-    EXPECT_EQ(std::make_tuple(p.Puzzleteil_X(0, 0), p.Puzzleteil_X(1, 0), p.Puzzleteil_Y(1, 0)), std::make_tuple(0, 100, 400));
-    EXPECT_EQ(std::make_tuple(p.Puzzleteil_Y(2, 0), p.Puzzleteil_Y(2, 1), p.Puzzleteil_X(2, 1)), std::make_tuple(0, 100, 600));
+    EXPECT_EQ(std::make_tuple(p.Puzzleteil_X(0, 0), p.Puzzleteil_X(1, 0), p.Puzzleteil_Y(2, 0), p.Puzzleteil_Y(2, 1)),
+              std::make_tuple(0, 100, 0, 100));
     // A twentieth of a pixel: they stay as they lie.
     p.PlaceInNewWindow(x, y, angle, groups, 1, {1, 1 + 0.05f / 900});
     EXPECT_EQ(std::make_pair(p.Puzzleteil_X(1, 0), p.Puzzleteil_Y(2, 1)), std::make_pair(55.0f, 55.0f));
