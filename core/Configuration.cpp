@@ -30,8 +30,8 @@ TFileStamp lastSeen;
 // the player's, so this run leaves it as it is instead of saving over it.
 bool mayReplaceFile = true;
 
-// How a file kept aside as aside can take the configuration's place at path again: again says
-// what for ("To use it again on a larger desktop"). The names alone: both stand in one folder.
+// How a file kept aside under the name aside can take the configuration's place at path again:
+// again says what for ("To use it again on a larger desktop"). The names alone: both stand in one folder.
 TDialogText RenameBackHint(const std::string& path, const std::string& aside, const TDialogText& again) {
     const std::string name = path.substr(path.rfind('/') + 1);
     return "\n" + again + ", rename\n" + QuotedPath(name + aside.substr(path.size())) + "\nto " + QuotedPath(name) +

@@ -4,8 +4,9 @@
 
 // What the file system says of the file at a path, links followed: whether anything is there, and
 // its device, inode, size, modification time and change time. An equal stamp later means the same
-// file, unchanged: the change time cannot be put back, so it shows an edit in place whose
-// modification time was.
+// file, unchanged: the change time cannot be put back, so it shows an edit in place even where the
+// modification time was put back; within one tick of the file system's clock both times may stay
+// as they were, and then the size shows an edit that changed the length.
 struct TFileStamp {
     bool there = false;
     unsigned long long device = 0, inode = 0;

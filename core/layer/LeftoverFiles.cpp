@@ -20,9 +20,9 @@ int RemoveLeftoverTemporaryFiles(const std::string& folder, const std::string& k
         if (IsTemporaryName(entry->d_name)) names.push_back(entry->d_name);
     struct stat kept;
     const bool keeping = !keep.empty() && stat(keep.c_str(), &kept) == 0;
-    // A save writes its file within moments; one untouched for a minute was left by a save that
-    // ended, unless its lock says a save still holds it.
-    const time_t settled = time(nullptr) - 60;
+    // One untouched for so long was left by a save that ended, unless its lock says a save still
+    // holds it.
+    const time_t settled = time(nullptr) - kLeftoverAgeSeconds;
     int removed = 0;
     for (const std::string& name : names) {
         struct stat st, held;

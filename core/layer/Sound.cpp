@@ -237,6 +237,9 @@ TSoundPtr DecodeSoundFromMemory(const uint8_t* data, size_t size) {
     }
     ov_clear(&vf);
     if (tooLong || sound->samples.empty()) return nullptr;
+    // A sound stays in memory for the whole game: without the room its growth left spare (up to
+    // as much again), which also puts a read past its end where the address sanitizer sees it.
+    sound->samples.shrink_to_fit();
     if (rate != kAudioRate) sound->samples = ResampleStereo(sound->samples, rate);
     // The samples are now at the mixer's rate, whatever the file had.
     sound->rate = kAudioRate;

@@ -27,6 +27,11 @@ const float kGridSlack = 32.0f;
 // How far a grid's border may lie from its picture's edges and still count as laid over that
 // picture: truncated display sizes and a rescaled grid differ by a pixel or two.
 const float kSpanSlack = 3.0f;
+// How far a grid's shorter side may miss the length its picture's shape predicts from the longer
+// one, in units of 1 + k pixels, where k is how much the picture grew since the grid was laid on
+// it: cutting both shown sizes to whole pixels stays within one unit, and the second leaves room
+// for the rounding of the changes the grid went through before.
+const float kShapeMissUnits = 2.0f;
 
 float At(const Grid2<float>& g, int i, int j) {
     return i >= 0 && j >= 0 && i < g.Cols() && j < g.Rows() ? g(i, j) : 0.0f;
@@ -230,13 +235,14 @@ TGridScale GridScaleFactors(int oldW, int oldH, const Grid2<float>& x, const Gri
     const float iw = static_cast<float>(GetImageWidth(picture)), ih = static_cast<float>(GetImageHeight(picture));
     // A picture is shown at whole pixels, each side cut short by up to a pixel, so its shape
     // wavers a little from one window size to the next: grown by k, the longer side predicts the
-    // shorter to within about 1 + k pixels. A grid that matches so is this picture's, and spans it
-    // exactly on both axes, however many changes it went through; one factor for both would keep
-    // the shape of the first size and drift off the picture with every change.
+    // shorter to within 1 + k pixels. A grid that matches so (to within kShapeMissUnits times
+    // that) is this picture's, and spans it exactly on both axes, however many changes it went
+    // through; one factor for both would keep the shape of the first size and drift off the
+    // picture with every change.
     const bool wide = gw >= gh;
     const float k = wide ? iw / gw : ih / gh;
     const float miss = wide ? k * gh - ih : k * gw - iw;
-    if (std::fabs(miss) <= 2 * (1 + k)) return {iw / gw, ih / gh};
+    if (std::fabs(miss) <= kShapeMissUnits * (1 + k)) return {iw / gw, ih / gh};
     return {f, f};
 }
 

@@ -23,6 +23,10 @@ extern const int kPossibleFactor[24];
 // no knowledge of the menu. Empty: the character only ends the fly-in early.
 extern std::function<int()> PuzzleMenuDoor;
 
+// How far, in pixels over the whole window, joined pieces moved by the windows' ratio may drift
+// from their seams (the cut grew by another factor) and still stay joined as they lie.
+constexpr float kJoinedDriftPixels = 0.1f;
+
 class TPuzzle {
 public:
     int Summe = 0;

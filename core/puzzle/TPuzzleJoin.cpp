@@ -99,11 +99,11 @@ void TPuzzle::PlaceInNewWindow(const Grid2<float>& x, const Grid2<float>& y, con
     ScaleGrid(Puzzleteil_X, Puzzleteil_Y, {ratio, ratio});
     Verbund = groups;
     // Joined pieces moved by the windows' ratio stay joined while their cut grew by the same
-    // factor, to within a tenth of a pixel over the whole board; beyond that their seams would
+    // factor, to within kJoinedDriftPixels over the whole board; beyond that their seams would
     // open or overlap, so the groups are laid out anew.
     const float drift = std::max(std::fabs(grid.x - ratio) * static_cast<float>(ScreenWidth),
                                  std::fabs(grid.y - ratio) * static_cast<float>(ScreenHeight));
-    if (drift > 0.1f) JoinGroupsAgain();
+    if (drift > kJoinedDriftPixels) JoinGroupsAgain();
 }
 
 bool TPuzzle::PairSnaps(int i, int j, int n) const {

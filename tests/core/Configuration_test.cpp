@@ -12,6 +12,7 @@
 
 #include "core/Configuration.h"
 #include "core/PictureCatalogue.h"
+#include "core/layer/FileStamps.h"
 #include "core/layer/LeftoverFiles.h"
 #include "tests/core/GameState.h"
 #include "tests/support/ChildProcess.h"
@@ -57,7 +58,7 @@ std::string NotKeptNotice(const std::string& ini, const std::string& why, const 
 
 // Makes a file look left a minute ago and more.
 void Age(const std::string& path) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 61, 0}};
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kLeftoverAgeSeconds - 1, 0}};
     utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
@@ -378,6 +379,16 @@ TEST_F(ConfigurationTest, AGridPreviewWithoutCellsOrOffItsPictureIsComputedAfres
     EXPECT_EQ(GridPreview->x(6, 4), 960);
     for (int i = 0; i <= 6; ++i)
         for (int j = 0; j <= 4; ++j) EXPECT_LE(GridPreview->x(i, j), 960);
+    // An edge, or a corner along one axis, 4 pixels in from the picture's edge: the grid spans
+    // only part of the picture, and a fresh one spans all of it (lines 70 on: x and y by column).
+    struct Moved { int i, j, axis; float edge; };
+    for (const Moved m : {Moved{0, 2, 0, 0}, Moved{6, 2, 0, 960}, Moved{3, 0, 1, 0}, Moved{3, 4, 1, 720},
+                          Moved{0, 0, 0, 0}, Moved{0, 0, 1, 0}, Moved{6, 0, 0, 960}, Moved{6, 0, 1, 0},
+                          Moved{0, 4, 0, 0}, Moved{0, 4, 1, 720}, Moved{6, 4, 0, 960}, Moved{6, 4, 1, 720}}) {
+        const std::string in = std::to_string(m.edge == 0 ? 4 : static_cast<int>(m.edge) - 4);
+        ASSERT_EQ(Load(Join(With(RoseLines(), 70 + (m.i * 5 + m.j) * 2 + m.axis, in))), 1);
+        EXPECT_EQ(m.axis ? GridPreview->y(m.i, m.j) : GridPreview->x(m.i, m.j), m.edge) << m.i << "/" << m.j;
+    }
 }
 
 TEST_F(ConfigurationTest, DamagedFilesAreRefusedWholeAsIfThereWereNone) {
@@ -543,6 +554,11 @@ TEST_F(ConfigurationTest, AFileChangedWhileTheGameRunsStaysAndThisRunsStateIsKep
     SaveConfiguration();
     EXPECT_EQ(ScriptedDialogLog(), keptAs("-3"));
     EXPECT_EQ(ReadText(ini), "1300" + other.substr(4));
+    // Rewritten to another length within one tick of the file system's clock, so with both its
+    // times as they were: its size alone tells.
+    TFileStamp read = StampOfFile(ini), rewritten = read;
+    rewritten.size += 1;
+    EXPECT_NE(rewritten, read);
     // As the player, under umask 027: kept beside a file of mode 0600 with that mode; in a home
     // that may not be written (where no lock can be made), nothing is kept, and the file stays.
     EXPECT_TRUE(HoldsAsOrdinaryUser([&](const std::string& dir) {

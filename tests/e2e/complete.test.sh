@@ -5,7 +5,7 @@
 # unfinished puzzle as it was saved.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/config_lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/game-drive.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/game-drive.sh"
 trap finish EXIT
 
 ini() { echo "$GAME_HOME/.PlarnPuzzle.ini"; }

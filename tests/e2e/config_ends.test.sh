@@ -4,7 +4,7 @@
 # one put back by the player while the game runs is never written over.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/config_lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/game-drive.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/game-drive.sh"
 trap finish EXIT
 
 start_x 1280x1024

@@ -27,7 +27,12 @@ key_in_flight() {
     write_config "$home/.PlarnPuzzle.ini"
     KEEP_INTRO=1 start_game "$home"
     xdotool mousemove --window "$GAME_WINDOW" 1197 897 mousedown 1
-    "$(dirname "$PLARN_BINARY")/hold_in_flight" "$GAME_PID" "$GAME_WINDOW" || return 1
+    # In the 1200 x 900 window, piece (0, 0) home covers (100, 100) with the bright rose (red plus
+    # green over 200), and the last to fly, (1, 1), shows the picture at (600, 450); in flight, at
+    # least 5 per mille of the window is the leaves' green (over red by 8, over blue by 38), which
+    # neither the backdrop nor the intro shows.
+    "$(dirname "$PLARN_BINARY")/hold_in_flight" "$GAME_PID" "$GAME_WINDOW" 120 first=100,100,200 last=600,450 \
+        green=8,38,5 || return 1
     xdotool type m; xdotool mouseup 1
     kill -CONT "$GAME_PID"
     wait_until 60 menu

@@ -3,7 +3,7 @@
 # byte and Yes replaces it; the picture the puzzle is cut from is refused with a notice, whatever
 # is typed.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/game-drive.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/game-drive.sh"
 trap finish EXIT
 
 # Main bar entry $1, clicked once the game is back in its menu, done with the last dialog: the

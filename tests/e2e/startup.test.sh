@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the game as a player would on desktops of several sizes and ends it every way it can end.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/game-drive.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/game-drive.sh"
 trap finish EXIT
 
 window_size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }

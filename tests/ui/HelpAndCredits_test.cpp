@@ -75,6 +75,9 @@ TEST_F(Overlays, HelpWordsStandInOrderAndWobbleRockRestAndEnd) {
         EXPECT_NEAR(Alpha(), (18000 - t) / 2000.0f, 1e-6);
         for (int i = 0; i < 21; ++i) EXPECT_EQ(help->TextLine[i]->Rotation, 0) << i;
         EXPECT_FLOAT_EQ(help->TextLine[0]->MidX, help->X[0]);
+        // Each sentence on its row (0.3, 0.42 and 0.5 of 562): the words either side of a break.
+        const std::pair<int, float> rows[] = {{8, 168.6f}, {9, 236.04f}, {14, 236.04f}, {15, 281}};
+        for (const auto& [k, y] : rows) EXPECT_FLOAT_EQ(help->TextLine[k]->MidY, y) << help->TextLine[k]->Text;
     }
     EXPECT_EQ(HelpScreen, help);
     // The end clears the screen, leaves its music and keeps the menu from opening it again.

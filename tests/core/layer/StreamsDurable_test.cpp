@@ -101,4 +101,14 @@ TEST(StreamsDurable, AFreeNameNeverReplacesAnythingAlsoWhereTheFileSystemCannotR
     }
     cannotRenameWithoutReplacing = false;
     EXPECT_EQ(refusedRenames, 4);  // every name was tried the second way
+    // Up to the 99th name, and no further.
+    const std::string from = Folder() + "/many", to = Folder() + "/keptC";
+    for (int n = 1; n <= 98; ++n) std::ofstream(n == 1 ? to : to + "-" + std::to_string(n)) << n;
+    std::ofstream(from) << "state";
+    EXPECT_EQ(RenameToFreeName(from, to), to + "-99");
+    std::ofstream(from) << "state";
+    TRenameFailure failure = TRenameFailure::None;
+    EXPECT_EQ(RenameToFreeName(from, to, &failure), "");
+    EXPECT_EQ(failure, TRenameFailure::NoFreeName);
+    EXPECT_EQ(Read(from) + Read(to + "-99"), "statestate");
 }

@@ -199,7 +199,7 @@ TEST_F(StreamsTest, PathQueries) {
 
 TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeftovers) {
     const auto age = [this](const std::string& name) {
-        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 61, 0}};
+        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kLeftoverAgeSeconds - 1, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     };
     // A hundred saves killed mid-way left their files beside the one they replace, a minute ago.
@@ -208,9 +208,11 @@ TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeft
         WriteRaw(name, "");
         age(name);
     }
-    // Names of other forms, a link, a folder, another user's file, a file of two names, the file
-    // to keep, one written just now and one a save under way writes stay.
+    // Names of other forms (ten digits and more: no save counts so far), a link, a folder, another
+    // user's file, a file of two names, the file to keep, one written just now and one a save
+    // under way writes stay.
     const std::set<std::string> others = {".PlarnPuzzle-7.tmp",   ".PlarnPuzzle-007.tmp", ".PlarnPuzzle-00.tmp~",
+                                          ".PlarnPuzzle-1234567890.tmp", ".PlarnPuzzle-" + std::string(30, '9') + ".tmp",
                                           "mine",                 ".PlarnPuzzle-100.tmp", ".PlarnPuzzle-101.tmp",
                                           ".PlarnPuzzle-102.tmp", ".PlarnPuzzle-103.tmp", "second name",
                                           ".PlarnPuzzle-104.tmp", ".PlarnPuzzle-105.tmp", ".PlarnPuzzle-106.tmp"};
@@ -238,4 +240,9 @@ TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeft
     ASSERT_EQ(unlink(underWay.c_str()), 0);
     EXPECT_EQ(FinishReplacingFile(Path("mine"), underWay, {}).problem, TSaveProblem::NewFileRemoved);
     EXPECT_EQ(ReadRaw("mine"), "");
+    // Removed with its folder, it is the folder that is missing.
+    ASSERT_EQ(mkdir(Path("gone").c_str(), 0700), 0);
+    const std::string inGone = BeginReplacingFile(Path("gone/mine")).path;
+    ASSERT_EQ(unlink(inGone.c_str()) + rmdir(Path("gone").c_str()), 0);
+    EXPECT_EQ(FinishReplacingFile(Path("gone/mine"), inGone, {}).problem, TSaveProblem::NoFolder);
 }

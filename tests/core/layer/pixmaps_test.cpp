@@ -371,6 +371,14 @@ TEST(PngDecoder, PaletteGreyAndSixteenBitVariants) {
             for (int x = 0; x < 6; ++x)
                 EXPECT_EQ(Pixel(pm, x, y), colorType == 6 ? Pattern(x, y) : Pattern(x, y) | 0xFF000000u);
     }
+    // Rounded to the nearest of 255 levels, not cut to the high byte: 0x10C0 is 16.69 of them and
+    // 0x00FF 0.99 (cut: 16 and 0), 0x80FF 128.49.
+    testpics::PngPlan fine;
+    fine.bitDepth = 16;
+    fine.sample = [](int, int, int c) { return unsigned(c == 0 ? 0x10C0 : c == 1 ? 0x00FF : 0x80FF); };
+    pm = Decode(testpics::MakePng(fine));
+    ASSERT_TRUE(pm);
+    EXPECT_EQ(Pixel(pm, 0, 0), 0xFF110180u);
 }
 
 TEST(PngDecoder, InterlacedPicturesComeOutWhole) {

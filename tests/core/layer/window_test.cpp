@@ -5,6 +5,7 @@
 
 #include "core/layer/Drawing.h"
 #include "core/layer/Input.h"
+#include "core/layer/Numbers.h"
 #include "core/layer/Window.h"
 
 TEST(FramePacer, SixtyHertzCarriesTheRemainder) {
@@ -39,6 +40,15 @@ TEST(FramePacer, ScheduleSurvivesClockWrap) {
     EXPECT_EQ(p.Advance(0xFFFFFFF0u), 20u);  // next wraps to 4
     EXPECT_EQ(p.next, 4u);
     EXPECT_EQ(p.Advance(2), 22u);
+}
+
+TEST(FramePacer, PresentedFramesWaitForTheirTime) {
+    // Ten frames at 50 Hz take 200 ms of the layer's clock at least, from before the window opened.
+    UseHeadlessWindow(true);
+    const unsigned before = MillisecondClock();
+    OpenGraphicsWindow(320, 240, 0, 50, 0);
+    for (int k = 0; k < 10; ++k) PresentFrame(-1);
+    EXPECT_GE(MillisecondClock() - before, 200u);
 }
 
 TEST(DrawState, MatrixFollowsRotationAndScale) {

@@ -155,6 +155,20 @@ TEST_F(PuzzleFileTest, AnotherWindowHeightRescalesEveryCoordinate) {
     EXPECT_EQ(P.Verbund, saved.Verbund);
 }
 
+TEST_F(PuzzleFileTest, AGridOfItsPicturesShapeSpansItExactlyAndOtherwiseFollowsTheWindow) {
+    // A 640 x 480 picture whose grid is 320 wide: grown by k = 2, it predicts a grid 240 high, give
+    // or take 2 (1 + k) = 6 pixels of the picture. Saved in 800 x 600, open in 1200 x 900: 1.5.
+    const TImagePtr picture = LoadImageFromSource(CreateBlankPixmap(640, 480, 4, 4), -1);
+    for (const float h : {237.1f, 242.9f, 236.9f, 243.1f}) {
+        Grid2<float> x(2, 2), y(2, 2);
+        x(1, 0) = 320;
+        y(0, 1) = h;
+        const TGridScale s = GridScaleFactors(800, 600, x, y, picture);
+        const bool its = h > 237 && h < 243;
+        EXPECT_EQ(std::make_pair(s.x, s.y), its ? std::make_pair(2.0f, 480 / h) : std::make_pair(1.5f, 1.5f)) << h;
+    }
+}
+
 TEST_F(PuzzleFileTest, RefusedFilesLeaveTheGameAsItWas) {
     const std::string picture = WritePicture("p.png", 640, 480);
     MakePuzzle(picture, 0);
@@ -183,6 +197,7 @@ TEST_F(PuzzleFileTest, RefusedFilesLeaveTheGameAsItWas) {
         {{picture + ".txt"}, "Only PNG-images with added\nPLARNPUZZLE-datas are able to load!"},
         {{edited("wide.png", "\r\n640\r\n480\r\n", "\r\n641\r\n480\r\n")}, otherSize},
         {{edited("high.png", "\r\n640\r\n480\r\n", "\r\n640\r\n481\r\n")}, otherSize},
+        {{edited("window.png", "\r\n1200\r\n900\r\n640\r\n", "\r\n0\r\n900\r\n640\r\n")}, damaged},
         {{edited("cols.png", "\r\n5\r\n4\r\n4\r\n", "\r\n5\r\n4\r\n4\r\n4\r\n")}, damaged},
         {{edited("lost.png", picture, Home() + "/gone.png"), "0"}, lostQuestion(Home() + "/gone.png")},
         // Only the game's own prefix names a built-in picture: any other is shown as the path.

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "PuzzleFixture.h"
+#include "core/Globals.h"
 #include "core/layer/Numbers.h"
 
 TEST(Join, TolerancesFromTwelve) {
@@ -154,6 +156,26 @@ TEST(Join, LayoutPlacesTheGroupAroundTheTurnedStartPiece) {
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) EXPECT_EQ(p.Puzzleteil_Drehwinkel(i, j), 90);
     EXPECT_EQ(p.Abgehandelter_Verbund.size(), 17u);
+}
+
+TEST(Join, AfterASizeChangeGroupsDriftingOverATenthOfAPixelAreJoinedAgainOnTheBoard) {
+    ScreenWidth = 1200;
+    ScreenHeight = 900;
+    TPuzzle p = HandMadePuzzle(3, 2);
+    // Two pairs joined by an older, smaller cut (50 pixels apart) at the left and the top edge;
+    // now neighbours lie 100 apart.
+    Grid2<float> x(3, 2, 700), y(3, 2, 700), angle(3, 2);
+    x(0, 0) = 5, x(1, 0) = 55, y(0, 0) = y(1, 0) = 400;
+    y(2, 0) = 5, y(2, 1) = 55, x(2, 0) = x(2, 1) = 600;
+    const std::vector<std::string> groups = {",0/0,1/0,", ",2/0,2/1,"};
+    // Half a pixel across the window: each pair laid out 100 apart about its centre (-20 and 80),
+    // then pushed back onto the board.
+    p.PlaceInNewWindow(x, y, angle, groups, 1, {1 + 0.5f / 1200, 1});
+    EXPECT_EQ(std::make_tuple(p.Puzzleteil_X(0, 0), p.Puzzleteil_X(1, 0), p.Puzzleteil_Y(2, 0), p.Puzzleteil_Y(2, 1)),
+              std::make_tuple(0, 100, 0, 100));
+    // A twentieth of a pixel: they stay as they lie.
+    p.PlaceInNewWindow(x, y, angle, groups, 1, {1, 1 + 0.05f / 900});
+    EXPECT_EQ(std::make_pair(p.Puzzleteil_X(1, 0), p.Puzzleteil_Y(2, 1)), std::make_pair(55.0f, 55.0f));
 }
 
 TEST(Join, SortOrders) {
