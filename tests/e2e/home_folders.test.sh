@@ -3,7 +3,7 @@
 # relative HOME is taken from the folder the game was started in; in a home whose path is longer
 # than the chooser holds, the chooser gives way to a notice and the game plays on.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/game-drive.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/game-drive.sh"
 trap finish EXIT
 
 start_x 1280x1024
