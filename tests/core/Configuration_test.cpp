@@ -425,12 +425,12 @@ TEST_F(ConfigurationTest, DamagedFilesAreRefusedWholeAsIfThereWereNone) {
         EXPECT_EQ(Load(Join(c.second)), 0);
         ExpectDefaults();
     }
-    // Beyond any file the game writes: 2 MiB of trailing junk.
+    // A file of 1 MiB exactly is still read; beyond any file the game writes, 2 MiB of trailing
+    // junk, it is not.
+    EXPECT_EQ(Load(Join(base) + std::string((1 << 20) - Join(base).size(), '\n')), 1);
     SCOPED_TRACE("2 MiB");
     EXPECT_EQ(Load(Join(base) + std::string(2 << 20, 'x')), 0);
     ExpectDefaults();
-    // A file of 1 MiB exactly is still read.
-    EXPECT_EQ(Load(Join(base) + std::string((1 << 20) - Join(base).size(), '\n')), 1);
 }
 
 TEST_F(ConfigurationTest, AFileThatEndsEarlyResumesWhatItHolds) {
