@@ -30,6 +30,14 @@ extern "C" int fsync(int fd) {
     if (std::function<void()> now = std::exchange(meanwhile, nullptr)) now();
     return reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"))(fd);
 }
+// Set: the next close reports a write error of its own, as a network disk may.
+bool failNextClose = false;
+extern "C" int fclose(FILE* file) {
+    const int closed = reinterpret_cast<int (*)(FILE*)>(dlsym(RTLD_NEXT, "fclose"))(file);
+    if (!std::exchange(failNextClose, false)) return closed;
+    errno = EIO;
+    return EOF;
+}
 extern "C" int rename(const char* from, const char* to) noexcept {
     diskLog.push_back(std::string("rename ") + to);
     return reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"))(from, to);
@@ -414,14 +422,23 @@ TEST_F(ConfigurationTest, DamagedFilesAreRefusedWholeAsIfThereWereNone) {
     twoGroups.insert(twoGroups.begin() + 141, ",1/0,1/1,");  // (1, 0) is in the first group too
     cases.push_back({"a piece in two groups", twoGroups});
     cases.push_back({"a puzzle grid folded over", With(base, 44, "0")});
+    cases.push_back({"a puzzle grid's last row folded flat", With(base, 47, "720")});
     // Lines missing at the end read as 0: inside an order that makes a piece appear twice.
     cases.push_back({"ends inside the puzzle's order", std::vector<std::string>(base.begin(), base.begin() + 11)});
+    // Never cut, its rows without columns: no order, corners, pieces or groups of the puzzle.
+    std::vector<std::string> uncut = With({base.begin(), base.begin() + 9}, 6, "0");
+    for (const auto& [from, to] : {std::pair{13, 37}, {55, 57}, {69, 139}})
+        uncut.insert(uncut.end(), base.begin() + from, base.begin() + to);
+    uncut.insert(uncut.end(), {"0", "0"});
+    cases.push_back({"rows without columns", uncut});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         EXPECT_EQ(Load(Join(c.second)), 0);
         ExpectDefaults();
     }
-    // Beyond any file the game writes: 2 MiB of trailing junk.
+    // A file of 1 MiB exactly is still read; beyond any file the game writes, 2 MiB of trailing
+    // junk, it is not.
+    EXPECT_EQ(Load(Join(base) + std::string((1 << 20) - Join(base).size(), '\n')), 1);
     SCOPED_TRACE("2 MiB");
     EXPECT_EQ(Load(Join(base) + std::string(2 << 20, 'x')), 0);
     ExpectDefaults();
@@ -740,6 +757,11 @@ TEST_F(ConfigurationTest, AFullDiskKeepsTheOldFile) {
         SaveConfiguration();
         return ScriptedDialogLog() == std::vector<std::string>{kNotice + "\nThere is no room for it on the disk."};
     })) << "the notice was not shown";
+    // Written and synced, but the close fails: just as lost.
+    UseScriptedDialogs({});
+    failNextClose = true;
+    SaveConfiguration();
+    EXPECT_EQ(ScriptedDialogLog(), std::vector<std::string>{kNotice + "\nThe system says: Input/output error."});
     EXPECT_EQ(ReadText(IniPath()), old);
     EXPECT_EQ(FilesIn(Home()), files);
 }

@@ -1,6 +1,7 @@
 // The window-size rule and the desktop's aspect ratio.
 #include <gtest/gtest.h>
 
+#include "core/Configuration.h"
 #include "core/Desktop.h"
 #include "core/StartUp.h"
 
@@ -44,6 +45,9 @@ TEST(WindowSize, SavedSizeIsTakenOnlyWhenItFits) {
     EXPECT_FALSE(ChooseWindowSize(1280, 1024, true, 0, 0).savedAccepted);
     EXPECT_FALSE(ChooseWindowSize(1280, 1024, true, -5, 300).savedAccepted);
     EXPECT_FALSE(ChooseWindowSize(1280, 1024, true, 300, 0).savedAccepted);
+    // The player is told such a file is damaged, not that it needs a larger desktop.
+    for (const auto& [w, h] : {std::pair{0, 0}, {-5, 300}, {300, 0}})
+        EXPECT_EQ(RefusalOfWindowSize(w, h, 1200, 960).why.Bytes(), "is damaged") << w << "x" << h;
 }
 
 TEST(Desktop, AspectRatioAndGreatestCommonDivisor) {

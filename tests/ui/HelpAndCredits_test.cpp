@@ -74,6 +74,9 @@ TEST_F(Overlays, HelpWordsStandInOrderAndWobbleRockRestAndEnd) {
         At(help, t);
         EXPECT_NEAR(Alpha(), (18000 - t) / 2000.0f, 1e-6);
         for (int i = 0; i < 21; ++i) EXPECT_EQ(help->TextLine[i]->Rotation, 0) << i;
+        // Each sentence on a row of its own: 9 words, 6 and 6.
+        for (int i = 0; i < 21; ++i)
+            EXPECT_EQ(help->TextLine[i]->MidY, help->TextLine[i < 9 ? 0 : i < 15 ? 9 : 15]->MidY) << i;
         EXPECT_FLOAT_EQ(help->TextLine[0]->MidX, help->X[0]);
         // Each sentence on its row (0.3, 0.42 and 0.5 of 562): the words either side of a break.
         const std::pair<int, float> rows[] = {{8, 168.6f}, {9, 236.04f}, {14, 236.04f}, {15, 281}};

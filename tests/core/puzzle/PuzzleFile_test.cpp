@@ -221,6 +221,11 @@ TEST_F(PuzzleFileTest, RefusedFilesLeaveTheGameAsItWas) {
     for (int k = 0; k < 98; ++k) empties += "\r\n";
     cases.push_back({{edited("groups.png", groups, "\r\n101\r\n,1/1,0/1,\r\n\r\n" + empties)}, damaged});
     const std::string hundred = edited("hundred.png", groups, "\r\n100\r\n,1/1,0/1,\r\n" + empties);
+    // A saved window of 16384 pixels a side at most.
+    const std::string height = "\r\n" + std::to_string(ScreenHeight) + "\r\n640\r\n480\r\n";
+    const std::string window = "\r\n" + std::to_string(ScreenWidth) + height;
+    cases.push_back({{edited("wider.png", window, "\r\n16385" + height)}, damaged});
+    const std::string widest = edited("widest.png", window, "\r\n16384" + height);
     const std::vector<std::string> before = Snapshot();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first[0]);
@@ -242,10 +247,14 @@ TEST_F(PuzzleFileTest, RefusedFilesLeaveTheGameAsItWas) {
     EXPECT_EQ(Snapshot(), before);
     ASSERT_EQ(Open({hundred}), 1);
     EXPECT_EQ(CurrentPuzzle->Verbund.size(), 100u);
-    // The picture found in its new place is used from then on.
-    const std::string moved = WritePicture("moved.png", 640, 480);
-    ASSERT_EQ(Open({Home() + "/lost.png", "1", moved}), 1);
-    EXPECT_EQ(ImagePaths, std::vector<std::string>(2, moved));
+    EXPECT_EQ(Open({widest}), 1);
+    // The picture found in its new place is used from then on, named as a JPEG or a BMP too (its
+    // bytes say what it is).
+    for (const char* name : {"moved.jpg", "moved.bmp"}) {
+        const std::string moved = WritePicture(name, 640, 480);
+        ASSERT_EQ(Open({Home() + "/lost.png", "1", moved}), 1) << name;
+        EXPECT_EQ(ImagePaths, std::vector<std::string>(2, moved));
+    }
 }
 
 TEST_F(PuzzleFileTest, AGridPreviewLaidOverAnotherPictureIsWorkedOutAfreshForThePuzzlesPicture) {
