@@ -11,7 +11,6 @@
 #include "core/layer/Pixmaps.h"
 #include "core/layer/Streams.h"
 #include "core/layer/Window.h"
-#include "ui/PressState.h"
 #include "ui/WindowUnits.h"
 
 namespace {

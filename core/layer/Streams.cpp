@@ -34,9 +34,6 @@ std::map<std::string, EmbeddedEntry>& EmbeddedTable() {
     return table;
 }
 
-// The file being written beside the one it replaces, for an end that cannot wait for the writing.
-// A signal handler on any thread may read the name while the game changes it: the sequence number
-
 // Appends everything left in a FILE; false (and nothing kept) past the cap. A file that shrinks
 // or fails while read gives what came before.
 bool ReadRest(FILE* file, std::vector<uint8_t>& out) {
