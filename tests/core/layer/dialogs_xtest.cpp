@@ -129,13 +129,15 @@ std::function<bool()> NextBoxRead() {
     return [wanted = shownText.reads + 1] { return shownText.reads >= wanted; };
 }
 
-// The name field and the size of the open chooser titled `title`, read as the box's text.
-struct TShownChooser { std::string title, name; int w = 0, h = 0, listFont = 0, fieldFont = 0; } shownChooser;
+// The name field and the size of the open chooser titled `title`, read as the box's text once
+// `boxesBefore` boxes were read; and how many choosers were read so far.
+struct TShownChooser { std::string title, name; int w = 0, h = 0, listFont = 0, fieldFont = 0, boxesBefore = 0; } shownChooser;
+std::atomic<int> choosersRead{0};
 
 void ReadShownChooser(void*) {
     Fl_Window* win = Fl::first_window();
     auto* field = dynamic_cast<Fl_File_Input*>(Fl::focus());
-    if (!win || !field || !win->label() || win->label() != shownChooser.title)
+    if (!win || !field || !win->label() || win->label() != shownChooser.title || shownText.reads < shownChooser.boxesBefore)
         return Fl::repeat_timeout(0.05, ReadShownChooser);
     Fl_File_Browser* list = nullptr;
     std::function<void(Fl_Group*)> find = [&](Fl_Group* g) {
@@ -144,7 +146,8 @@ void ReadShownChooser(void*) {
     };
     find(win);
     shownChooser = {shownChooser.title, field->value(), win->w(), win->h(), list ? list->textfont() : -1,
-                    field->textfont()};
+                    field->textfont(), shownChooser.boxesBefore};
+    ++choosersRead;
 }
 
 class RealDialogs : public ::testing::Test {
@@ -270,11 +273,18 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
         return [read] { return read() && !WindowShown("PlarnPuzzle - Notice"); };
     };
     {
+        // Once the notice is answered, the name field holds again what it held before the paste:
+        // the folder the chooser opened in.
         auto read = NextBoxRead();
-        TAnswerLater paste(title, "Escape", "key ctrl+v", noticeGone(read)), notice("PlarnPuzzle - Notice", "Return", "", read);
+        shownChooser = {title, "unread"};
+        shownChooser.boxesBefore = shownText.reads + 1;
+        Fl::add_timeout(0.0, ReadShownChooser);
+        auto fieldRead = [noticed = noticeGone(read), before = choosersRead.load()] { return noticed() && choosersRead > before; };
+        TAnswerLater paste(title, "Escape", "key ctrl+v", fieldRead), notice("PlarnPuzzle - Notice", "Return", "", read);
         EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, ""), "");
     }
     EXPECT_TRUE(refused()) << shownText.text;
+    EXPECT_EQ(shownChooser.name, pattern);
     // Twenty folders deep the chooser holds the path; the one folder in it makes it too long.
     const std::string folder = deep.substr(0, std::strlen(pattern) + 2000);
     shownText.text.clear();
