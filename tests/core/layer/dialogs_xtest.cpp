@@ -306,6 +306,11 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
         EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, twelve + "/"), "");
     }
     EXPECT_NE(shownText.text.find("too long for the favorites"), std::string::npos) << shownText.text;
+    // Its other entries are not refused there: the list of file systems is picked without a notice.
+    {
+        TAnswerLater pick(title, "Escape", "key alt+f");
+        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, twelve + "/"), "");
+    }
     // A path of exactly as many bytes as the chooser holds is taken.
     const std::string longest = folder + "/" + std::string(9, 'n');
     ASSERT_EQ(longest.size(), 2032u);
