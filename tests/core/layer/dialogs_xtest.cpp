@@ -165,7 +165,8 @@ protected:
 }  // namespace
 
 // Typed key by key as a player types: a name in the start folder (the home folder at first),
-// a full path, a name in the folder last chosen, and a pasted path all come back as typed.
+// a full path, a name in the folder last chosen (or in the home folder once that is gone), and
+// a pasted path all come back as typed.
 // First in the program, since the start folder is the home folder only before any choice.
 TEST_F(RealDialogs, ChooserTakesTypedAndPastedPaths) {
     char otherPattern[] = "/tmp/plarn-other-XXXXXX";
@@ -192,6 +193,13 @@ TEST_F(RealDialogs, ChooserTakesTypedAndPastedPaths) {
         path = AskForFilePath(title, "PNG's + puzzle-datas:png", 1, "");
     }
     EXPECT_EQ(path, other + "/next.png");
+    // That folder gone, the chooser starts in the home folder again.
+    std::filesystem::remove_all(other);
+    {
+        TAnswerLater type(title, "Return", "type --delay 40 'back.png'");
+        path = AskForFilePath(title, "PNG's + puzzle-datas:png", 1, "");
+    }
+    EXPECT_EQ(path, home + "/back.png");
     std::string pasted = home + "/pasted.png";
     fl_open_display();
     Fl::copy(pasted.c_str(), static_cast<int>(pasted.size()), 1);
