@@ -194,6 +194,13 @@ TEST_F(StreamsTest, PathQueries) {
         SettleHomeVariable();
         EXPECT_EQ(ReadEnvironmentVariable("HOME"), !home || !*home ? account : *home == '/' ? home : cwd + "/" + home);
     }
+    // Relative, but started in a folder since removed: the account's folder, never one under "/".
+    const std::string gone = Path("gone-start");
+    ASSERT_EQ(mkdir(gone.c_str(), 0700) + chdir(gone.c_str()) + rmdir(gone.c_str()), 0);
+    setenv("HOME", "games/ann", 1);
+    SettleHomeVariable();
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(ReadEnvironmentVariable("HOME"), account);
     setenv("HOME", kept.c_str(), 1);
 }
 
