@@ -66,7 +66,7 @@ std::string NotKeptNotice(const std::string& ini, const std::string& why, const 
 
 // Makes a file look left a minute ago and more.
 void Age(const std::string& path) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kLeftoverAgeSeconds - 1, 0}};
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 61, 0}};
     utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 

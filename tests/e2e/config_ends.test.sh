@@ -69,6 +69,12 @@ check "and at the end tells that it could not save" answer_box Notice Return
 wait_game "$GAME_PID" 20
 check "then the game ends (status $GAME_STATUS)" test "$GAME_STATUS" = 0
 check "leaving the file as it was" cmp -s "$home_ro/.PlarnPuzzle.ini" "$old"
+# Ended by a signal, the game opens no box: it tells the same on its error output.
+PLARN_BINARY=$game GAME_AS=$as_nobody start_game "$home_ro"
+wait_for_pieces
+kill -TERM "$GAME_PID"
+wait_game "$GAME_PID" 20
+check "ended by SIGTERM (status $GAME_STATUS) it says so on stderr" grep -q "couldn't be saved" "$home_ro/stderr.log"
 chmod 755 "$home_ro"; rm -rf "$home_ro"
 [ "$game" = "$PLARN_BINARY" ] || rm -rf "$(dirname "$game")"
 

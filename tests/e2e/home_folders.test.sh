@@ -44,8 +44,8 @@ try_home() {
     "$SEND_CLOSE" "$GAME_WINDOW"
     wait_game "$GAME_PID" 30
     check "the game then ends (status $GAME_STATUS)" test "$GAME_STATUS" = 0
-    # One held by a box nobody expected must not hold up the next try.
-    [ "$GAME_STATUS" != running ] || { kill -9 "$GAME_PID"; wait_game "$GAME_PID" 10; }
+    # A game still waiting (on a box nobody answered) must not hold up the next home's try.
+    [ "$GAME_STATUS" != running ] || { kill -9 "$GAME_PID"; wait_game "$GAME_PID" 30; }
     check "and keeps its configuration in that home" test -s "$folder/.PlarnPuzzle.ini"
     [ -n "$refused" ] || check "where the chooser keeps its own" test -s "$folder/.fltk/fltk.org/filechooser.prefs"
     local outside

@@ -194,12 +194,20 @@ TEST_F(StreamsTest, PathQueries) {
         SettleHomeVariable();
         EXPECT_EQ(ReadEnvironmentVariable("HOME"), !home || !*home ? account : *home == '/' ? home : cwd + "/" + home);
     }
+    // Relative, but started in a folder since removed: the account's folder, never one under "/".
+    const std::string gone = Path("gone-start");
+    ASSERT_EQ(mkdir(gone.c_str(), 0700) + chdir(gone.c_str()) + rmdir(gone.c_str()), 0);
+    setenv("HOME", "games/ann", 1);
+    SettleHomeVariable();
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(ReadEnvironmentVariable("HOME"), account);
     setenv("HOME", kept.c_str(), 1);
 }
 
 TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeftovers) {
-    const auto age = [this](const std::string& name) {
-        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kLeftoverAgeSeconds - 1, 0}};
+    // Untouched for a minute, a file is taken for a leftover.
+    const auto age = [this](const std::string& name, time_t seconds = 61) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - seconds, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     };
     // A hundred saves killed mid-way left their files beside the one they replace, a minute ago.
@@ -209,7 +217,7 @@ TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeft
         age(name);
     }
     // Names of other forms (ten digits and more: no save counts so far), a link, a folder, another
-    // user's file, a file of two names, the file to keep, one written just now and one a save
+    // user's file, a file of two names, the file to keep, one written 50 s ago and one a save
     // under way writes stay.
     const std::set<std::string> others = {".PlarnPuzzle-7.tmp",   ".PlarnPuzzle-007.tmp", ".PlarnPuzzle-00.tmp~",
                                           ".PlarnPuzzle-1234567890.tmp", ".PlarnPuzzle-" + std::string(30, '9') + ".tmp",
@@ -228,7 +236,7 @@ TEST_F(StreamsTest, TemporaryNamesNeverRunOutAndAStartRemovesOnlyTheGamesOwnLeft
                   chown(Path(".PlarnPuzzle-102.tmp").c_str(), 65534, 65534) +
                   link(Path("second name").c_str(), Path(".PlarnPuzzle-103.tmp").c_str()),
               0);
-    WriteRaw(".PlarnPuzzle-105.tmp", "now");
+    age(".PlarnPuzzle-105.tmp", 50);
     const std::string underWay = BeginReplacingFile(Path("mine")).path;
     EXPECT_EQ(underWay, Path(".PlarnPuzzle-106.tmp"));
     age(".PlarnPuzzle-106.tmp");

@@ -129,13 +129,15 @@ std::function<bool()> NextBoxRead() {
     return [wanted = shownText.reads + 1] { return shownText.reads >= wanted; };
 }
 
-// The name field and the size of the open chooser titled `title`, read as the box's text.
-struct TShownChooser { std::string title, name; int w = 0, h = 0, listFont = 0, fieldFont = 0; } shownChooser;
+// The name field and the size of the open chooser titled `title`, read as the box's text once
+// `boxesBefore` boxes were read; and how many choosers were read so far.
+struct TShownChooser { std::string title, name; int w = 0, h = 0, listFont = 0, fieldFont = 0, boxesBefore = 0; } shownChooser;
+std::atomic<int> choosersRead{0};
 
 void ReadShownChooser(void*) {
     Fl_Window* win = Fl::first_window();
     auto* field = dynamic_cast<Fl_File_Input*>(Fl::focus());
-    if (!win || !field || !win->label() || win->label() != shownChooser.title)
+    if (!win || !field || !win->label() || win->label() != shownChooser.title || shownText.reads < shownChooser.boxesBefore)
         return Fl::repeat_timeout(0.05, ReadShownChooser);
     Fl_File_Browser* list = nullptr;
     std::function<void(Fl_Group*)> find = [&](Fl_Group* g) {
@@ -144,7 +146,8 @@ void ReadShownChooser(void*) {
     };
     find(win);
     shownChooser = {shownChooser.title, field->value(), win->w(), win->h(), list ? list->textfont() : -1,
-                    field->textfont()};
+                    field->textfont(), shownChooser.boxesBefore};
+    ++choosersRead;
 }
 
 class RealDialogs : public ::testing::Test {
@@ -162,7 +165,8 @@ protected:
 }  // namespace
 
 // Typed key by key as a player types: a name in the start folder (the home folder at first),
-// a full path, a name in the folder last chosen, and a pasted path all come back as typed.
+// a full path, a name in the folder last chosen (or in the home folder once that is gone), and
+// a pasted path all come back as typed.
 // First in the program, since the start folder is the home folder only before any choice.
 TEST_F(RealDialogs, ChooserTakesTypedAndPastedPaths) {
     char otherPattern[] = "/tmp/plarn-other-XXXXXX";
@@ -189,6 +193,13 @@ TEST_F(RealDialogs, ChooserTakesTypedAndPastedPaths) {
         path = AskForFilePath(title, "PNG's + puzzle-datas:png", 1, "");
     }
     EXPECT_EQ(path, other + "/next.png");
+    // That folder gone, the chooser starts in the home folder again.
+    std::filesystem::remove_all(other);
+    {
+        TAnswerLater type(title, "Return", "type --delay 40 'back.png'");
+        path = AskForFilePath(title, "PNG's + puzzle-datas:png", 1, "");
+    }
+    EXPECT_EQ(path, home + "/back.png");
     std::string pasted = home + "/pasted.png";
     fl_open_display();
     Fl::copy(pasted.c_str(), static_cast<int>(pasted.size()), 1);
@@ -270,11 +281,18 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
         return [read] { return read() && !WindowShown("PlarnPuzzle - Notice"); };
     };
     {
+        // Once the notice is answered, the name field holds again what it held before the paste:
+        // the folder the chooser opened in.
         auto read = NextBoxRead();
-        TAnswerLater paste(title, "Escape", "key ctrl+v", noticeGone(read)), notice("PlarnPuzzle - Notice", "Return", "", read);
+        shownChooser = {title, "unread"};
+        shownChooser.boxesBefore = shownText.reads + 1;
+        Fl::add_timeout(0.0, ReadShownChooser);
+        auto fieldRead = [noticed = noticeGone(read), before = choosersRead.load()] { return noticed() && choosersRead > before; };
+        TAnswerLater paste(title, "Escape", "key ctrl+v", fieldRead), notice("PlarnPuzzle - Notice", "Return", "", read);
         EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, ""), "");
     }
     EXPECT_TRUE(refused()) << shownText.text;
+    EXPECT_EQ(shownChooser.name, pattern);
     // Twenty folders deep the chooser holds the path; the one folder in it makes it too long.
     const std::string folder = deep.substr(0, std::strlen(pattern) + 2000);
     shownText.text.clear();
@@ -296,6 +314,11 @@ TEST_F(RealDialogs, ChooserRefusesPathsLongerThanItHolds) {
         EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, twelve + "/"), "");
     }
     EXPECT_NE(shownText.text.find("too long for the favorites"), std::string::npos) << shownText.text;
+    // Its other entries are not refused there: the list of file systems is picked without a notice.
+    {
+        TAnswerLater pick(title, "Escape", "key alt+f");
+        EXPECT_EQ(AskForFilePath(title, "Image-files:jpg,png,bmp;", 0, twelve + "/"), "");
+    }
     // A path of exactly as many bytes as the chooser holds is taken.
     const std::string longest = folder + "/" + std::string(9, 'n');
     ASSERT_EQ(longest.size(), 2032u);
