@@ -192,11 +192,6 @@ int RunMessageWindow(const char* title, const char* icon, Fl_Color iconColor, co
     return answer;
 }
 
-// Debian 12's chooser makes a typed relative name absolute against the process's working folder
-// rather than the folder it shows, and after rewriting the field leaves the cursor at its
-// start, so every later key lands in front of the path. Its name field's callback is wrapped:
-// a relative name is completed against the shown folder before the chooser sees it, and a
-
 }  // namespace
 
 void ShowNoticeBox(const TDialogText& text, int serious) {
